@@ -1,0 +1,30 @@
+#pragma once
+// The decimal form of a value as the result boxes show it: between scaling and
+// rounding a number and writing its text. Kept apart so that each half can be
+// checked alone.
+
+#include <cstdint>
+#include <string>
+
+namespace quorvel::detail {
+
+// 0.d1 d2 ... x 10^exponent, at most 18 digits, no trailing zeros; no digits
+// for zero. For exponent > 0 the first `exponent` digits are the integer part.
+struct DecimalForm {
+  static constexpr int kMaxDigits = 18;
+  bool negative = false;
+  std::int16_t exponent = 0;
+  std::uint8_t count = 0;
+  char digits[kMaxDigits] = {};  // '0' to '9'
+};
+
+// The 18 significant digits of a finite value (round to nearest integer, ties
+// to even, after scaling), then rounded to `decimals` places with halves going
+// away from zero. Must run inside an ExtendedScope.
+DecimalForm ToDecimalForm(long double value, int decimals);
+
+// Appends the text of a form: fixed notation with `decimals` places below
+// 10^18, scientific from there on, padded on the left with spaces to `width`.
+void WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark, std::string& out);
+
+}  // namespace quorvel::detail

@@ -1,0 +1,90 @@
+#pragma once
+// Runs a piece of extended arithmetic under known x87 settings and hands the
+// caller's floating-point environment back untouched.
+//
+// Inside the scope the x87 rounds to a 64-bit significand, to nearest, with
+// every exception masked (faults are found by testing operands and results,
+// never by traps), and SSE exceptions are masked as well. On the way out, by
+// any path, the caller's x87 control word, its exception flags and the SSE
+// control/status register are put back exactly. The common case costs three
+// reads and a compare: the control word is written only when it differs, and
+// the x87 environment is reloaded only when our arithmetic raised a flag the
+// caller did not already have and could not simply be cleared.
+
+#include <cstdint>
+
+#if !defined(__i386__) && !defined(__x86_64__)
+#error "the calculation needs the x87 80-bit extended format"
+#endif
+
+namespace quorvel::detail {
+
+class ExtendedScope {
+ public:
+  ExtendedScope() noexcept {
+    asm volatile("fnstcw %0" : "=m"(callerControl_)::"memory");
+    asm volatile("fnstsw %0" : "=m"(callerStatus_)::"memory");
+    asm volatile("stmxcsr %0" : "=m"(callerMxcsr_)::"memory");
+    const std::uint16_t wanted =
+        static_cast<std::uint16_t>((callerControl_ | kMaskAll | kPrecision64) & ~kRoundingBits);
+    if (wanted != callerControl_) LoadControl(wanted);
+    const std::uint32_t wantedMxcsr = callerMxcsr_ | kSseMaskAll;
+    if (wantedMxcsr != callerMxcsr_) LoadMxcsr(wantedMxcsr);
+  }
+
+  ~ExtendedScope() {
+    std::uint16_t status;
+    asm volatile("fnstsw %0" : "=m"(status)::"memory");
+    if ((status & kFlagBits) != (callerStatus_ & kFlagBits)) {
+      if ((callerStatus_ & kFlagBits) == 0) {
+        asm volatile("fnclex" ::: "memory");
+      } else {
+        RestoreFlagsAndControl();
+      }
+    }
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control)::"memory");
+    if (control != callerControl_) LoadControl(callerControl_);
+    std::uint32_t mxcsr;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr)::"memory");
+    if (mxcsr != callerMxcsr_) LoadMxcsr(callerMxcsr_);
+  }
+
+  ExtendedScope(const ExtendedScope&) = delete;
+  ExtendedScope& operator=(const ExtendedScope&) = delete;
+
+ private:
+  static constexpr std::uint16_t kMaskAll = 0x003F;       // IM DM ZM OM UM PM
+  static constexpr std::uint16_t kPrecision64 = 0x0300;   // PC = 11
+  static constexpr std::uint16_t kRoundingBits = 0x0C00;  // RC = 00 is to nearest
+  static constexpr std::uint16_t kFlagBits = 0x00FF;      // exception flags, SF, ES
+  static constexpr std::uint32_t kSseMaskAll = 0x1F80;
+
+  static void LoadControl(std::uint16_t control) noexcept {
+    asm volatile("fldcw %0" ::"m"(control) : "memory");
+  }
+  static void LoadMxcsr(std::uint32_t mxcsr) noexcept {
+    asm volatile("ldmxcsr %0" ::"m"(mxcsr) : "memory");
+  }
+
+  // The x87 has no instruction that sets individual flags: the whole
+  // environment is stored, the caller's flags and control word are patched in,
+  // and it is loaded back in one go (flags before an unmasking control word
+  // could ever see them).
+  void RestoreFlagsAndControl() const noexcept {
+    struct alignas(4) {
+      std::uint16_t control, pad0, status, pad1;
+      std::uint32_t rest[5];
+    } env;
+    asm volatile("fnstenv %0" : "=m"(env)::"memory");
+    env.control = callerControl_;
+    env.status = static_cast<std::uint16_t>((env.status & ~kFlagBits) | (callerStatus_ & kFlagBits));
+    asm volatile("fldenv %0" ::"m"(env) : "memory");
+  }
+
+  std::uint16_t callerControl_;
+  std::uint16_t callerStatus_;
+  std::uint32_t callerMxcsr_;
+};
+
+}  // namespace quorvel::detail
