@@ -1,0 +1,32 @@
+#include "platform/Com.h"
+#include "platform/ComThread.h"
+#include "platform/DriverLibraries.h"
+
+namespace quorvel::com {
+
+ThreadState& ThisThread() {
+  // Trivially destructible on purpose: whatever a thread still holds at exit
+  // may live in a driver that is already unloaded, so nothing is released
+  // behind the program's back; CoUninitialize is where it goes.
+  thread_local ThreadState state;
+  return state;
+}
+
+}  // namespace quorvel::com
+
+using quorvel::com::ThisThread;
+
+HRESULT CoInitialize(void* reserved) {
+  if (reserved != nullptr) return E_INVALIDARG;
+  return ThisThread().initialisations++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize() {
+  auto& thread = ThisThread();
+  if (thread.initialisations == 0 || --thread.initialisations > 0) return;
+  if (IErrorInfo* const stale = thread.errorInfo) {
+    thread.errorInfo = nullptr;
+    stale->Release();
+  }
+  quorvel::com::UnloadUnusedDrivers();
+}
