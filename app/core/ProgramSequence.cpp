@@ -1,0 +1,29 @@
+#include "app/core/ProgramSequence.h"
+
+#include "app/core/FloatingPoint.h"
+#include "calc/NumberText.h"
+
+namespace quorvel {
+
+int RunProgram(const ProgramSteps& steps) {
+  SetCalculationFloatingPoint();
+  LoadDecimalMark();  // before the application object, which may look at it
+  steps.CreateApplication();
+  const bool comStarted = steps.InitialiseCom();
+  int exitCode = kExitNormal;
+  try {
+    steps.CreateMainWindow();
+    steps.RunMessageLoop();
+  } catch (const std::exception& error) {
+    steps.ShowApplicationError(error);
+    exitCode = kExitStartupFailed;
+  }
+  // The window goes first: whatever COM objects it holds are released while
+  // COM is still there.
+  steps.DestroyMainWindow();
+  if (comStarted) steps.UninitialiseCom();
+  steps.DestroyApplication();
+  return exitCode;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,36 @@
+#pragma once
+// The order in which the program starts and ends, apart from the toolkit that
+// supplies each step. The main file of each front end fills in the steps and
+// hands them to RunProgram.
+//
+// Start-up:  floating-point setting, decimal mark, application object,
+//            COM, main window, message loop.
+// Shut-down: main window destroyed, COM uninitialised (only if it started),
+//            application object freed; exit code 0.
+// An error that escapes any step from the main window on (in practice: the
+// window could not be built) is shown in the "Application Error" box, the
+// shut-down still runs, and the exit code is 1.
+
+#include <exception>
+#include <functional>
+
+namespace quorvel {
+
+struct ProgramSteps {
+  std::function<void()> CreateApplication;
+  std::function<bool()> InitialiseCom;  // true when it succeeded
+  std::function<void()> CreateMainWindow;
+  std::function<void()> RunMessageLoop;
+  std::function<void()> DestroyMainWindow;  // must do nothing when there is no window
+  std::function<void()> UninitialiseCom;
+  std::function<void()> DestroyApplication;
+  std::function<void(const std::exception&)> ShowApplicationError;
+};
+
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitStartupFailed = 1;
+
+// Runs the floating-point and decimal-mark steps itself, then the given ones.
+int RunProgram(const ProgramSteps& steps);
+
+}  // namespace quorvel
