@@ -22,6 +22,15 @@ int BinaryExponent(long double magnitude) {
   return (63 - std::countl_zero(significand)) - 16445;
 }
 
+// The integer value of a whole extended number below 2^63, by one x87 store
+// (the value is exact, so the rounding mode plays no part and no library call
+// or control-word switch is needed).
+std::uint64_t WholeToInteger(long double whole) {
+  std::int64_t integer;
+  asm("fistpll %0" : "=m"(integer) : "t"(whole) : "st");
+  return static_cast<std::uint64_t>(integer);
+}
+
 // Writes n < 10^18 as exactly 18 digits, leading zeros included.
 void WriteEighteenDigits(std::uint64_t n, char* out) {
   static constexpr char kPairs[] =
@@ -57,7 +66,7 @@ DecimalForm ToDecimalForm(long double value, int decimals) {
     ++exponent;
   }
   char raw[DecimalForm::kMaxDigits];
-  WriteEighteenDigits(static_cast<std::uint64_t>(__builtin_llrintl(integral)), raw);
+  WriteEighteenDigits(WholeToInteger(integral), raw);
 
   // Round to `decimals` places: keep K digits, halves away from zero.
   const int keep = exponent + decimals;

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers for tests that compare extended numbers bit for bit.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "calc/NumberText.h"
+
+namespace quorvel::test {
+
+// The 80 bits of an extended number, printable, so that a failing comparison
+// shows which bits differ. +0 and -0 are different values here.
+struct ExtendedBits {
+  std::uint64_t significand = 0;
+  std::uint16_t signAndExponent = 0;
+  bool operator==(const ExtendedBits&) const = default;
+};
+
+inline ExtendedBits Bits(long double value) {
+  ExtendedBits bits;
+  std::memcpy(&bits.significand, &value, 8);
+  std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
+  return bits;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%04X:%016llX", bits.signAndExponent,
+                static_cast<unsigned long long>(bits.significand));
+  return out << text;
+}
+
+// Sets DecimalMark for the life of the object.
+class DecimalMarkScope {
+ public:
+  explicit DecimalMarkScope(char mark) : saved_(DecimalMark) { DecimalMark = mark; }
+  ~DecimalMarkScope() { DecimalMark = saved_; }
+
+ private:
+  char saved_;
+};
+
+}  // namespace quorvel::test

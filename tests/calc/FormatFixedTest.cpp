@@ -1,0 +1,160 @@
+// Writing the results: 18 significant digits, then halves away from zero at
+// the requested decimals, no minus on a zero, scientific form from 10^18 on.
+
+#include <cfloat>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Extended.h"
+#include "calc/DecimalForm.h"
+#include "calc/ExtendedScope.h"
+#include "calc/NumberText.h"
+
+namespace quorvel::test {
+namespace {
+
+struct Case {
+  long double value;
+  const char* noDecimals;   // width 3, 0 decimals: the focal length's format
+  const char* oneDecimal;   // width 3, 1 decimal: the focal ratio's format
+  const char* why;
+};
+
+// The values are doubles widened, as the calculation passes them.
+TEST(FormatFixed, TheTwoResultFormats) {
+  const Case cases[] = {
+      {5.0, "  5", "5.0", "padded to three"},
+      {122.5, "123", "122.5", "a half goes away from zero"},
+      {2.5, "  3", "2.5", "not to even"},
+      {0.5, "  1", "0.5", "a half rounds up to one"},
+      {-0.5, " -1", "-0.5", "and down to minus one"},
+      {-0.4, "  0", "-0.4", "a negative value that rounds to zero shows no sign"},
+      {0.25, "  0", "0.3", "the half is judged on 18 digits"},
+      {0.05, "  0", "0.1", "the double just above 0.05"},
+      {0.04, "  0", "0.0", "rounds to zero"},
+      {-0.04, "  0", "0.0", "without a minus"},
+      {9.96, " 10", "10.0", "the carry lengthens the integer part"},
+      {12.25, " 12", "12.3", ""},
+      {0.0, "  0", "0.0", "zero"},
+      {-0.0, "  0", "0.0", "negative zero has no sign"},
+      {1e18, "1E18", "1E18", "10^18 switches to scientific form"},
+      {1e20, "1E20", "1E20", ""},
+      {-1.5e20, "-1.5E20", "-1.5E20", "the decimals play no part there"},
+      {999999999999999872.0, "999999999999999872", "999999999999999872.0",
+       "the largest double below 10^18 keeps fixed form"},
+      {1e25, "1.00000000000000009E25", "1.00000000000000009E25", "the 18th digit of the double"},
+      {DBL_MAX, "1.79769313486231571E308", "1.79769313486231571E308", "the largest double"},
+      {DBL_TRUE_MIN, "  0", "0.0", "the smallest subnormal double"},
+      {6187.95, "6188", "6187.9", "the double of 6187.95 is just below it"},
+      {30.93975, " 31", "30.9", "and its focal ratio"},
+      {-30.93975, "-31", "-30.9", "a negative ratio"},
+      {0.96, "  1", "1.0", "a carry from the fraction into the integer"},
+      {99.95, "100", "100.0", "the carry runs through every digit"},
+  };
+  DecimalMarkScope mark('.');
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatFixed(c.value, 3, 0), c.noDecimals) << c.why;
+    EXPECT_EQ(FormatFixed(c.value, 3, 1), c.oneDecimal) << c.why;
+  }
+}
+
+TEST(FormatFixed, WritesTheCurrentDecimalMark) {
+  DecimalMarkScope mark(',');
+  EXPECT_EQ(FormatFixed(12.25, 3, 1), "12,3");
+  EXPECT_EQ(FormatFixed(-1.5e20, 3, 1), "-1,5E20");
+  EXPECT_EQ(FormatFixed(7.0, 3, 0), "  7") << "no mark without decimals";
+}
+
+TEST(FormatFixed, WidthAndDecimals) {
+  DecimalMarkScope mark('.');
+  struct {
+    long double value;
+    int width, decimals;
+    const char* text;
+    const char* why;
+  } const cases[] = {
+      {5.0, 0, 0, "5", "no padding"},
+      {5.0, 8, 2, "    5.00", "padding to any width"},
+      {123456.0, 3, 0, "123456", "a longer text is never cut"},
+      {0.001234, 3, 5, "0.00123", "zeros between the mark and the digits"},
+      {0.0001234, 3, 3, "0.000", "all of the decimals are zeros"},
+      {1.0 / 3.0, 0, 18, "0.333333333333333315", "eighteen decimals, all significant"},
+      {2.0 / 3.0, 0, 18, "0.666666666666666630", "the 19th position is filled with 0"},
+      {123.0, 0, 18, "123.000000000000000000", "zeros once the digits run out"},
+      {0.5, 0, 25, "0.500000000000000000", "more than 18 decimals are treated as 18"},
+      {2.5, 0, -3, "3", "fewer than 0 decimals are treated as 0"},
+      {7.0, -5, 0, "7", "a negative width is no width"},
+      {-2.5e-10, 4, 9, "0.000000000", "nothing left at nine decimals: no minus"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text) << c.why;
+}
+
+TEST(FormatFixed, InfinitiesAndNaNHaveAText) {
+  EXPECT_EQ(FormatFixed(__builtin_infl(), 5, 0), "  INF");
+  EXPECT_EQ(FormatFixed(-__builtin_infl(), 0, 1), "-INF");
+  EXPECT_EQ(FormatFixed(__builtin_nanl(""), 3, 1), "NAN");
+}
+
+TEST(FormatFixed, ExtendedValuesBeyondTheDoubleRange) {
+  DecimalMarkScope mark('.');
+  EXPECT_EQ(FormatFixed(ParseNumberText("1.5e4000"), 0, 0), "1.5E4000");
+  EXPECT_EQ(FormatFixed(ParseNumberText("1e-4940"), 0, 1), "0.0") << "an extended subnormal";
+}
+
+// Tenths are exact at 18 significant digits, so their texts follow from
+// integer arithmetic: one decimal shows them as they are; none rounds the
+// half away from zero and drops the sign of a zero.
+TEST(FormatFixed, TenthsAgreeWithIntegerArithmetic) {
+  DecimalMarkScope mark('.');
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 100000; ++i) {
+    const std::int64_t tenths = static_cast<std::int64_t>(random() % 20000001) - 10000000;
+    const double value = static_cast<double>(tenths) / 10.0;
+    const std::int64_t magnitude = std::llabs(tenths);
+    const std::string sign = tenths < 0 ? "-" : "";
+    const std::string oneDecimal =
+        sign + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+    const std::int64_t rounded = (magnitude + 5) / 10;
+    const std::string noDecimals = (rounded == 0 ? "" : sign) + std::to_string(rounded);
+    ASSERT_EQ(FormatFixed(value, 0, 1), oneDecimal) << tenths;
+    ASSERT_EQ(FormatFixed(value, 0, 0), noDecimals) << tenths;
+  }
+}
+
+// The decimal form on its own: digits, exponent and sign before any text.
+TEST(DecimalForm, DigitsExponentAndSign) {
+  struct {
+    long double value;
+    int decimals;
+    const char* digits;
+    int exponent;
+    bool negative;
+    const char* why;
+  } const cases[] = {
+      {0.0, 1, "", 0, false, "zero is empty"},
+      {-0.5, 0, "1", 1, true, "the half rounds to a new leading digit"},
+      {-0.04, 1, "", -1, false, "nothing kept: not negative, exponent unchanged"},
+      {1e-5, 1, "", 0, false, "far below the decimals: the form is reset"},
+      {9.96, 1, "1", 2, false, "the carry runs past the first digit"},
+      {1e25, 0, "100000000000000009", 26, false, "all 18 digits stay"},
+      {1e20, 0, "1", 21, false, "the exponent estimate was one short"},
+      {123.456, 2, "12346", 3, false, "kept to two decimals"},
+  };
+  for (const auto& c : cases) {
+    detail::DecimalForm form;
+    {
+      detail::ExtendedScope scope;
+      form = detail::ToDecimalForm(c.value, c.decimals);
+    }
+    EXPECT_EQ(std::string(form.digits, form.count), c.digits) << c.why;
+    EXPECT_EQ(form.exponent, c.exponent) << c.why;
+    EXPECT_EQ(form.negative, c.negative) << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::test
