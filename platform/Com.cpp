@@ -30,3 +30,20 @@ void CoUninitialize() {
   }
   quorvel::com::UnloadUnusedDrivers();
 }
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (ThisThread().initialisations == 0) return CO_E_NOTINITIALIZED;
+  // Drivers run inside this process only; a class that would need a server
+  // process of its own is one this machine does not have.
+  if ((context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
+  IClassFactory* factory = nullptr;
+  const HRESULT found =
+      quorvel::com::GetDriverClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
+  if (FAILED(found)) return found;
+  if (factory == nullptr) return E_UNEXPECTED;
+  const HRESULT created = factory->CreateInstance(outer, riid, object);
+  factory->Release();
+  return created;
+}
