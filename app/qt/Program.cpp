@@ -1,0 +1,49 @@
+#include "app/qt/Program.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <memory>
+
+#include "app/core/ErrorText.h"
+#include "app/core/ProgramSequence.h"
+#include "app/qt/TApplication.h"
+#include "app/qt/fQuorvel.h"
+#include "platform/Com.h"
+
+namespace quorvel::qt {
+
+namespace {
+
+void ShowApplicationError(const std::exception& error) {
+  const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const std::string text = ApplicationErrorText(error, module.toLocal8Bit().toStdString());
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationErrorCaption),
+                  QString::fromLocal8Bit(text), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+int RunQuorvel(int& argc, char** argv, const form::Description<28>& description) {
+  std::unique_ptr<TApplication> application;
+  // The application object owns the main window; Form1 refers to it.
+  std::unique_ptr<TForm1> mainWindow;
+  return RunProgram(ProgramSteps{
+      .CreateApplication = [&] { application = std::make_unique<TApplication>(argc, argv); },
+      .InitialiseCom = [] { return SUCCEEDED(CoInitialize(nullptr)); },
+      .CreateMainWindow = [&] { mainWindow = std::make_unique<TForm1>(description); },
+      // The window is shown, centred and focused, as the loop starts.
+      .RunMessageLoop =
+          [&] {
+            mainWindow->show();
+            QApplication::exec();
+          },
+      .DestroyMainWindow = [&] { mainWindow.reset(); },
+      .UninitialiseCom = [] { CoUninitialize(); },
+      .DestroyApplication = [&] { application.reset(); },
+      .ShowApplicationError = ShowApplicationError,
+  });
+}
+
+}  // namespace quorvel::qt

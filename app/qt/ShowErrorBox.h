@@ -1,0 +1,26 @@
+#pragma once
+// The application's error display, and the guard every event handler of the
+// window runs under so that no error ever crosses the toolkit's event loop.
+
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "calc/Exception.h"
+
+// Shows the error in a modal box with the application title as caption, the
+// stop icon and one OK button; drops EAbort and its kinds.
+void ShowErrorBox(const std::exception& error);
+
+// Runs `handler`; an error that leaves it is shown by ShowErrorBox and goes no
+// further.
+template <class Handler>
+void Guarded(Handler&& handler) noexcept {
+  try {
+    std::forward<Handler>(handler)();
+  } catch (const std::exception& error) {
+    ShowErrorBox(error);
+  } catch (...) {
+    ShowErrorBox(quorvel::Exception("Unknown error"));
+  }
+}

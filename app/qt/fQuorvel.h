@@ -1,0 +1,85 @@
+#pragma once
+// The main window: its components, its two click handlers, and the global
+// that refers to it. Everything about its look and layout comes from the
+// description TFORM1; this class only gives the components their fields.
+
+#include <QScrollArea>
+
+#include <optional>
+
+#include "app/core/FormDescription.h"
+#include "app/core/TFORM1.h"
+#include "app/qt/Components.h"
+
+class TForm1 : public QScrollArea {
+  Q_OBJECT
+
+  // Sets Form1 before anything else of the window is built, and clears it
+  // again when construction fails or the window goes away.
+  struct FormReference {
+    explicit FormReference(TForm1* self);
+    ~FormReference();
+    FormReference(const FormReference&) = delete;
+    FormReference& operator=(const FormReference&) = delete;
+    TForm1* self;
+  } reference_;
+
+ public:
+  // Builds the window from `description`, which must name exactly the fields
+  // below (anything else throws EReadError). The layout is rescaled for a
+  // screen of `pixelsPerInch`, or for the window's screen when not given.
+  explicit TForm1(const quorvel::form::Description<28>& description = quorvel::form::TFORM1,
+                  std::optional<int> pixelsPerInch = std::nullopt);
+  ~TForm1() override;
+
+  // The components, in the order the window's unit declares them.
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label4 = nullptr;
+  TLabel* Label5 = nullptr;
+  TEdit* Aperture = nullptr;
+  TEdit* X1e = nullptr;
+  TEdit* Y2e = nullptr;
+  TEdit* X2e = nullptr;
+  TEdit* SepSece = nullptr;
+  TEdit* SepMine = nullptr;
+  TEdit* PixYe = nullptr;
+  TEdit* PixXe = nullptr;
+  TEdit* Y1e = nullptr;
+  TLabel* Label6 = nullptr;
+  TLabel* Label7 = nullptr;
+  TLabel* Label8 = nullptr;
+  TLabel* Label9 = nullptr;
+  TLabel* Label10 = nullptr;
+  TLabel* Label11 = nullptr;
+  TLabel* Label12 = nullptr;
+  TLabel* Label13 = nullptr;
+  TLabel* Label14 = nullptr;
+  TLabel* Label15 = nullptr;
+  TButton* Button1 = nullptr;
+  TEdit* FocalLength = nullptr;
+  TEdit* Ratio = nullptr;
+  TButton* Button2 = nullptr;
+
+  void Button1Click(QObject* Sender);
+  void Button2Click(QObject* Sender);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BindComponent(const quorvel::form::Component& component, QWidget* widget);
+  void CheckEveryFieldBound() const;
+  void PlaceOnFirstShow();
+
+  QWidget* content_ = nullptr;  // holds the components; scrolls when the window is smaller
+  QSize designedOuterSize_;
+  bool shown_ = false;
+  // The camera link's reference goes here, after the components: it is released
+  // after they are destroyed and before the program shuts COM down.
+};
+
+// The one main window, set as soon as the instance exists and empty again if
+// building it fails.
+extern TForm1* Form1;
