@@ -1,5 +1,6 @@
 #include "calc/DecimalForm.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -7,8 +8,6 @@
 
 namespace quorvel::detail {
 namespace {
-
-constexpr long double kTenToTheEighteen = 1e18L;  // exact in extended
 
 // e with |v| = m x 2^e, 1 <= m < 2, read from the bits so that extended
 // subnormals get their true exponent too. v must be finite and non-zero.
@@ -22,14 +21,131 @@ int BinaryExponent(long double magnitude) {
   return (63 - std::countl_zero(significand)) - 16445;
 }
 
-// The integer value of a whole extended number below 2^63, by one x87 store
-// (the value is exact, so the rounding mode plays no part and no library call
-// or control-word switch is needed).
-std::uint64_t WholeToInteger(long double whole) {
+// The decimal exponent E of the 18 digits, estimated from the binary one:
+// 19728 / 65536 is just under log10 2, so the estimate is never too high and
+// at most one too low.
+int EstimateDecimalExponent(int binaryExponent) { return ((binaryExponent * 19728) >> 16) + 1; }
+
+constexpr long double kTwoToTheSixtyThree = 0x1p63L;
+constexpr std::uint64_t kTenToTheEighteenInteger = 1'000'000'000'000'000'000u;
+
+// The nearest integer, ties to even, of a value below 2^63, by one x87 store
+// under the scope's rounding to nearest: no library call and no switch of the
+// control word, as a C++ conversion (which truncates) would need.
+std::uint64_t RoundToInteger(long double value) {
   std::int64_t integer;
-  asm("fistpll %0" : "=m"(integer) : "t"(whole) : "st");
+  asm("fistpll %0" : "=m"(integer) : "t"(value) : "st");
   return static_cast<std::uint64_t>(integer);
 }
+
+// n / 10 rounded to the nearest integer, ties to even. For n below 2.3 x 10^19
+// this is exactly what dividing in extended and rounding again gives: the
+// quotient then has at least three fraction bits, so a fraction of one half
+// stays one half and no other tenth crosses it.
+std::uint64_t DivideByTenToEven(std::uint64_t n) {
+  const std::uint64_t quotient = n / 10;
+  const std::uint64_t remainder = n % 10;
+  return quotient + (remainder > 5 || (remainder == 5 && (quotient & 1) != 0));
+}
+
+// Brings a count of 19 digits back to 18, by tens.
+void DropExtraDigits(SignificantDigits& digits) {
+  while (digits.integer >= kTenToTheEighteenInteger) {
+    digits.integer = DivideByTenToEven(digits.integer);
+    ++digits.exponent;
+  }
+}
+
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 Wide;
+#endif
+
+#if defined(__SIZEOF_INT128__)
+// x / 2^shift rounded to the nearest integer, ties to even.
+Wide ShiftRightToEven(Wide x, int shift) {
+  if (shift <= 0) return x;
+  if (shift >= 128) return 0;  // below one half: x < 2^128
+  const Wide quotient = x >> shift;
+  const Wide remainder = x - (quotient << shift);
+  const Wide half = Wide{1} << (shift - 1);
+  return quotient + (remainder > half || (remainder == half && (quotient & 1) != 0));
+}
+
+int BitLength(Wide x) {
+  const auto high = static_cast<std::uint64_t>(x >> 64);
+  return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(x));
+}
+
+constexpr auto kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 5;
+  return powers;
+}();
+#endif
+
+}  // namespace
+
+SignificantDigits ExtendedDigits(long double magnitude) {
+  SignificantDigits digits{0, EstimateDecimalExponent(BinaryExponent(magnitude))};
+  const long double scaled = ScaleByPowerOfTen(magnitude, 18 - digits.exponent);
+  if (scaled < kTwoToTheSixtyThree) {
+    digits.integer = RoundToInteger(scaled);
+  } else {
+    // Only when the estimate was one short: 19 digits, the largest above
+    // 2^63, which the integer store cannot take.
+    long double integral = __builtin_rintl(scaled);
+    while (integral >= 1e18L) {
+      integral = __builtin_rintl(integral / 10.0L);
+      ++digits.exponent;
+    }
+    digits.integer = RoundToInteger(integral);
+  }
+  DropExtraDigits(digits);
+  return digits;
+}
+
+bool DoubleDigits(double magnitude, SignificantDigits& digits) {
+#if !defined(__SIZEOF_INT128__)
+  (void)magnitude, (void)digits;
+  return false;  // 32-bit targets take the extended path for every value
+#else
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  int binaryPower;  // magnitude = significand x 2^binaryPower
+  if (biased == 0) {
+    binaryPower = -1074;
+  } else {
+    significand |= std::uint64_t{1} << 52;
+    binaryPower = biased - 1075;
+  }
+  const int exponent = EstimateDecimalExponent(63 - std::countl_zero(significand) + binaryPower);
+  const int power = 18 - exponent;
+  if (power < 0 || power >= static_cast<int>(kPowersOfFive.size())) return false;
+
+  // magnitude x 10^power = significand x 5^power x 2^(binaryPower + power),
+  // rounded to a 64-bit significand as the extended multiplication by the
+  // exact table entry rounds it...
+  Wide product = Wide{significand} * kPowersOfFive[static_cast<std::size_t>(power)];
+  int shift = binaryPower + power;
+  if (const int excess = BitLength(product) - 64; excess > 0) {
+    product = ShiftRightToEven(product, excess);
+    shift += excess;
+    if (BitLength(product) > 64) {  // rounded up to 2^64
+      product >>= 1;
+      ++shift;
+    }
+  }
+  // ...then to an integer, ties to even. The scaled value is below 10^19 < 2^64.
+  digits.integer = static_cast<std::uint64_t>(shift >= 0 ? product << shift : ShiftRightToEven(product, -shift));
+  digits.exponent = exponent;
+  DropExtraDigits(digits);
+  return true;
+#endif
+}
+
+namespace {
 
 // Writes n < 10^18 as exactly 18 digits, leading zeros included.
 void WriteEighteenDigits(std::uint64_t n, char* out) {
@@ -55,18 +171,19 @@ DecimalForm ToDecimalForm(long double value, int decimals) {
   DecimalForm form;
   if (value == 0.0L) return form;
 
-  // Eighteen significant digits. The estimate of the exponent (19728 / 65536
-  // is just under log10 2) is never too high and at most one too low; a value
-  // that scaled to 10^18 or more is brought back by tens.
+  // A value that is a double, as the calculation's results are, gets its
+  // digits in integer arithmetic: the same roundings without touching the
+  // x87, whose status flags would then have to be cleared again (slow). The
+  // test below is exact for such a value and raises no flag.
   const long double magnitude = __builtin_fabsl(value);
-  int exponent = ((BinaryExponent(magnitude) * 19728) >> 16) + 1;
-  long double integral = __builtin_rintl(ScaleByPowerOfTen(magnitude, 18 - exponent));
-  while (integral >= kTenToTheEighteen) {
-    integral = __builtin_rintl(integral / 10.0L);
-    ++exponent;
+  const double nearest = static_cast<double>(magnitude);
+  SignificantDigits digits;
+  if (static_cast<long double>(nearest) != magnitude || !DoubleDigits(nearest, digits)) {
+    digits = ExtendedDigits(magnitude);
   }
+  int exponent = digits.exponent;
   char raw[DecimalForm::kMaxDigits];
-  WriteEighteenDigits(WholeToInteger(integral), raw);
+  WriteEighteenDigits(digits.integer, raw);
 
   // Round to `decimals` places: keep K digits, halves away from zero.
   const int keep = exponent + decimals;
@@ -92,12 +209,17 @@ DecimalForm ToDecimalForm(long double value, int decimals) {
   form.exponent = static_cast<std::int16_t>(exponent);
   form.count = static_cast<std::uint8_t>(count);
   form.negative = count > 0 && value < 0.0L;
-  std::memcpy(form.digits, raw, static_cast<std::size_t>(count));
+  std::memcpy(form.digits, raw, sizeof raw);  // a fixed size copies without a call
   return form;
 }
 
 void WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark, std::string& out) {
-  char text[64];  // the longest: "-" + 18 integer digits + mark + 18 decimals
+  // The text is written after room for a short padding, so that the common
+  // case becomes one copy into the string. The longest text is "-", 18
+  // integer digits, the mark and 18 decimals.
+  constexpr int kPaddingRoom = 24;
+  char buffer[kPaddingRoom + 40];
+  char* const text = buffer + kPaddingRoom;
   char* p = text;
   if (form.negative) *p++ = '-';
   if (form.exponent > DecimalForm::kMaxDigits) {
@@ -131,9 +253,15 @@ void WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mar
       for (; i < decimals; ++i) *p++ = digitOrZero();
     }
   }
-  const auto length = static_cast<std::size_t>(p - text);
-  if (width > 0 && static_cast<std::size_t>(width) > length) out.append(static_cast<std::size_t>(width) - length, ' ');
-  out.append(text, length);
+  const int length = static_cast<int>(p - text);
+  const int padding = width > length ? width - length : 0;
+  if (padding <= kPaddingRoom) {
+    std::memset(text - padding, ' ', static_cast<std::size_t>(padding));
+    out.append(text - padding, static_cast<std::size_t>(length + padding));
+  } else {
+    out.append(static_cast<std::size_t>(padding), ' ');
+    out.append(text, static_cast<std::size_t>(length));
+  }
 }
 
 }  // namespace quorvel::detail

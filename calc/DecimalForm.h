@@ -18,6 +18,23 @@ struct DecimalForm {
   char digits[kMaxDigits] = {};  // '0' to '9'
 };
 
+// A value's 18 significant digits: |v| ~ integer x 10^(exponent - 18), the
+// integer below 10^18.
+struct SignificantDigits {
+  std::uint64_t integer = 0;
+  int exponent = 0;
+};
+
+// The digits of a finite, positive value: scaled by a power of ten in extended
+// and rounded to the nearest integer, ties to even. Must run inside an
+// ExtendedScope.
+SignificantDigits ExtendedDigits(long double magnitude);
+
+// The same digits for a positive double, in integer arithmetic, where the
+// power of ten is one of the exact table entries (10^0 to 10^27); false
+// elsewhere.
+bool DoubleDigits(double magnitude, SignificantDigits& digits);
+
 // The 18 significant digits of a finite value (round to nearest integer, ties
 // to even, after scaling), then rounded to `decimals` places with halves going
 // away from zero. Must run inside an ExtendedScope.

@@ -1,24 +1,112 @@
 #pragma once
 // The reading half of number text conversion, without the error and without
 // the floating-point scope, so that the calculation can read its nine boxes
-// under one scope of its own.
+// under one scope of its own. Inline: it is the hot path of both callers.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "calc/PowerOfTen.h"
+
 namespace quorvel::detail {
-
-// Reads `text` with `mark` as the decimal separator. Returns false when the text
-// is not accepted, including a value beyond the extended range. Must run inside
-// an ExtendedScope.
-bool ReadNumber(std::string_view text, char mark, long double& value) noexcept;
-
-// "'<text>' is not a valid floating point value", the text quoted whole.
-std::string NotANumberMessage(std::string_view text);
 
 // Pins a result to the instructions that compute it: the compiler may not move
 // the arithmetic below this point, in particular not past the end of the scope
 // that set the x87 precision it needs.
 inline void Settle(long double& value) noexcept { asm volatile("" : "+t"(value)); }
+
+// "'<text>' is not a valid floating point value", the text quoted whole.
+std::string NotANumberMessage(std::string_view text);
+
+// The mantissa's digits accumulate as A = A x 10 + d, each operation rounded
+// to extended. While A stays below 10^18 every step is exact, so it runs on an
+// integer; from there on it continues in extended, which gives the same bits
+// as if it had been extended all along (the integer, below 2^64, converts
+// exactly).
+struct Mantissa {
+  static constexpr std::uint64_t kExactLimit = 1'000'000'000'000'000'000u;
+  std::uint64_t exact = 0;
+  bool inExtended = false;
+  long double extended = 0.0L;
+
+  long double Value() const { return inExtended ? extended : static_cast<long double>(exact); }
+};
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The rest of a run of digits once the mantissa has left the integer range;
+// out of line, as only texts of 19 digits and more get here.
+const char* ReadExtendedDigits(const char* p, const char* end, Mantissa& mantissa) noexcept;
+
+inline const char* ReadDigits(const char* p, const char* end, Mantissa& mantissa) noexcept {
+  if (!mantissa.inExtended) {
+    for (; p != end && IsDigit(*p); ++p) {
+      if (mantissa.exact >= Mantissa::kExactLimit) return ReadExtendedDigits(p, end, mantissa);
+      mantissa.exact = mantissa.exact * 10 + static_cast<unsigned>(*p - '0');
+    }
+    return p;
+  }
+  return ReadExtendedDigits(p, end, mantissa);
+}
+
+inline const char* SkipSpaces(const char* p, const char* end) {
+  while (p != end && *p == ' ') ++p;
+  return p;
+}
+
+// Exponent digits stop being read once the exponent reaches 500: no text can
+// ask for more than 10^4999, and a digit left over rejects the text.
+inline constexpr int kExponentReadLimit = 500;
+
+// An integer mantissa (below 10^19) times 10^4912 is still below the largest
+// extended value (about 1.19 x 10^4932) whatever the three roundings do, so
+// only larger powers, or a mantissa that went extended, can overflow.
+inline constexpr std::int64_t kPowerSafeForIntegers = 4912;
+
+// Reads `text` with `mark` as the decimal separator. Returns false when the text
+// is not accepted, including a value beyond the extended range. Must run inside
+// an ExtendedScope.
+inline bool ReadNumber(std::string_view text, char mark, long double& value) noexcept {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+
+  p = SkipSpaces(p, end);
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+
+  const char* const mantissaStart = p;
+  Mantissa mantissa;
+  p = ReadDigits(p, end, mantissa);
+  std::int64_t power = 0;
+  if (p != end && *p == mark) {
+    const char* const fractionStart = ++p;
+    p = ReadDigits(p, end, mantissa);
+    power = -(p - fractionStart);
+  }
+  if (p == mantissaStart) return false;
+
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool exponentNegative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
+    int exponent = 0;
+    while (exponent < kExponentReadLimit && p != end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
+    power += exponentNegative ? -exponent : exponent;
+  }
+
+  if (SkipSpaces(p, end) != end) return false;
+
+  // Overflow is the only fault possible: every operand is finite and positive
+  // and the scaling multiplies or divides by finite powers, so an overflow
+  // anywhere leaves an infinity behind.
+  long double magnitude = mantissa.Value();
+  if (mantissa.inExtended && __builtin_isinf(magnitude)) return false;
+  magnitude = ScaleByPowerOfTen(magnitude, power);
+  if ((mantissa.inExtended || power > kPowerSafeForIntegers) && __builtin_isinf(magnitude)) return false;
+  value = negative ? -magnitude : magnitude;
+  Settle(value);
+  return true;
+}
 
 }  // namespace quorvel::detail

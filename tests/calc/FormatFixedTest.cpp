@@ -2,6 +2,7 @@
 // the requested decimals, no minus on a zero, scientific form from 10^18 on.
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -154,6 +155,41 @@ TEST(DecimalForm, DigitsExponentAndSign) {
     EXPECT_EQ(form.exponent, c.exponent) << c.why;
     EXPECT_EQ(form.negative, c.negative) << c.why;
   }
+}
+
+}  // namespace
+}  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// Doubles get their digits in integer arithmetic; that must give the very
+// digits the extended scaling and rounding give, on every double it takes.
+TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
+  std::mt19937_64 random(1215);
+  int compared = 0;
+  for (int i = 0; i < 400000; ++i) {
+    // Random bits over the decimal exponents the integer path covers (about
+    // 1e-9 to 1e18), plus values right at powers of ten and halves.
+    double value;
+    switch (i % 3) {
+      case 0: value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 114) - 84); break;
+      case 1: value = std::pow(10.0, static_cast<int>(random() % 28) - 9) * (1.0 + 0x1p-52 * (static_cast<int>(random() % 5) - 2)); break;
+      default: value = static_cast<double>(random() % 2000001) / 2.0 + 0.5; break;
+    }
+    if (value <= 0.0) continue;
+    detail::SignificantDigits viaIntegers;
+    if (!detail::DoubleDigits(value, viaIntegers)) continue;
+    detail::SignificantDigits viaExtended;
+    {
+      detail::ExtendedScope scope;
+      viaExtended = detail::ExtendedDigits(value);
+    }
+    ASSERT_EQ(viaIntegers.integer, viaExtended.integer) << value;
+    ASSERT_EQ(viaIntegers.exponent, viaExtended.exponent) << value;
+    ++compared;
+  }
+  EXPECT_GT(compared, 300000) << "most values must take the integer path";
 }
 
 }  // namespace

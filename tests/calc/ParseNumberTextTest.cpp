@@ -145,8 +145,10 @@ TEST(ParseNumberText, HugeFractionsScaleToZeroButStillCountOverflow) {
 // correctly rounded operation on exact operands, so it must agree bit for bit
 // with the C library's correctly rounded reader.
 TEST(ParseNumberText, AgreesWithTheCLibraryWhereOneRoundingIsExpected) {
+#ifndef _WIN32
   const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   ASSERT_NE(c, static_cast<locale_t>(nullptr));
+#endif
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 200000; ++i) {
     const int digitCount = 1 + static_cast<int>(random() % 19);
@@ -156,10 +158,18 @@ TEST(ParseNumberText, AgreesWithTheCLibraryWhereOneRoundingIsExpected) {
     const int exponent = static_cast<int>(random() % 55) - 27 + fraction;  // power stays in [-27, 27]
     std::string text = (random() & 1 ? "-" : "") + digits.substr(0, digitCount - fraction) + "." +
                        digits.substr(digitCount - fraction) + "e" + std::to_string(exponent);
+#ifdef _WIN32
+    // Windows has no POSIX locale objects; mingw-w64's own strtold is a
+    // correctly rounded reader too, and this process never leaves "C".
+    const long double reference = std::strtold(text.c_str(), nullptr);
+#else
     const long double reference = strtold_l(text.c_str(), nullptr, c);
+#endif
     ASSERT_EQ(Bits(ParseNumberText(text)), Bits(reference)) << text;
   }
+#ifndef _WIN32
   freelocale(c);
+#endif
 }
 
 }  // namespace
