@@ -173,22 +173,56 @@ TEST_F(CameraLinkTest, SecondActivationStoresTheNewCameraBeforeReleasingTheOld) 
   EXPECT_EQ(Control().liveObjects, 1);
 }
 
+struct NoCameraCase {
+  const char* why;
+  bool providesCamera;
+  HRESULT answer;
+  std::vector<std::string> events;
+};
+
 TEST_F(CameraLinkTest, ObjectWithoutCameraInterfaceIsReleasedAndLeavesFCameraAsItWas) {
+  const NoCameraCase cases[] = {
+      {"the query fails",
+       false,
+       S_OK,
+       {"create 2 as IUnknown", "QueryInterface 2 ICamera", "Release 2 -> 0", "destroy 2"}},
+      {"the query answers S_FALSE: not zero, so not supported; the reference it gave is released",
+       true,
+       S_FALSE,
+       {"create 2 as IUnknown", "QueryInterface 2 ICamera", "AddRef 2 -> 2", "Release 2 -> 1", "Release 2 -> 0",
+        "destroy 2"}},
+  };
+  for (const NoCameraCase& row : cases) {
+    SCOPED_TRACE(row.why);
+    Control() = {};
+    ComRef<ICamera> FCamera;
+    ConnectCamera(FCamera, Dialog());
+    ICamera* const kept = FCamera.Get();
+    Control().script.providesCamera = row.providesCamera;
+    Control().script.cameraQueryAnswer = row.answer;
+    Control().events.clear();
+
+    try {
+      ConnectCamera(FCamera, Dialog());
+      ADD_FAILURE() << "no error";
+    } catch (const EIntfCastError& error) {
+      EXPECT_EQ(error.Message(), "Interface not supported");
+    }
+
+    EXPECT_THAT(Control().events, ElementsAreArray(row.events));
+    EXPECT_EQ(FCamera.Get(), kept);
+    EXPECT_THAT(shown, IsEmpty());
+  }
+}
+
+TEST_F(CameraLinkTest, DriverThatCreatesNothingIsTreatedAsNotProvidingTheInterface) {
   ComRef<ICamera> FCamera;
   ConnectCamera(FCamera, Dialog());
   ICamera* const kept = FCamera.Get();
-  Control().script.providesCamera = false;
-  Control().events.clear();
+  Control().script.createsNothing = true;
 
-  try {
-    ConnectCamera(FCamera, Dialog());
-    FAIL() << "no error";
-  } catch (const EIntfCastError& error) {
-    EXPECT_EQ(error.Message(), "Interface not supported");
-  }
+  EXPECT_THROW(ConnectCamera(FCamera, Dialog()), EIntfCastError);
 
-  EXPECT_THAT(Control().events,
-              ElementsAre("create 2 as IUnknown", "QueryInterface 2 ICamera", "Release 2 -> 0", "destroy 2"));
   EXPECT_EQ(FCamera.Get(), kept);
   EXPECT_THAT(shown, IsEmpty());
 }

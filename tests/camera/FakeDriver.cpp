@@ -52,7 +52,7 @@ class FakeCamera final : public quorvel::ICamera {
     if (riid == IID_IUnknown || riid == IID_IDispatch || (isCamera && control.script.providesCamera)) {
       *object = static_cast<quorvel::ICamera*>(this);
       AddRef();
-      return S_OK;
+      return isCamera ? control.script.cameraQueryAnswer : S_OK;
     }
     *object = nullptr;
     return E_NOINTERFACE;
@@ -119,6 +119,7 @@ class Factory final : public IClassFactory {
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
     if (riid != IID_IUnknown) return E_NOINTERFACE;
+    if (control.script.createsNothing) return S_OK;
     auto* const camera = new FakeCamera;
     Log("create " + std::to_string(camera->Number()) + " as IUnknown");
     *object = static_cast<IUnknown*>(camera);

@@ -11,6 +11,11 @@
 
 struct FakeDriverScript {
   bool providesCamera = true;  // whether its objects answer for ICamera
+  // What they answer when they do: a positive answer other than zero still
+  // hands out the reference, but is not the success the program expects.
+  HRESULT cameraQueryAnswer = S_OK;
+  // A faulty driver: creation answers success but gives no object.
+  bool createsNothing = false;
   HRESULT setupResult = S_OK;
   bool leavesErrorInfo = false;
   std::u16string source;
