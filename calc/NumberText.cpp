@@ -1,6 +1,7 @@
 #include "calc/NumberText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "calc/DecimalForm.h"
 #include "calc/Exception.h"
@@ -23,19 +24,29 @@ long double ParseNumberText(std::string_view text) {
 }
 
 std::string FormatFixed(long double value, int width, int decimals) {
-  std::string text;
-  if (__builtin_isnan(value) || __builtin_isinf(value)) {
-    text = __builtin_isnan(value) ? "NAN" : value < 0 ? "-INF" : "INF";
-    if (width > static_cast<int>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    return text;
-  }
   decimals = std::clamp(decimals, 0, static_cast<int>(detail::DecimalForm::kMaxDigits));
+  // Even comparing an extended subnormal raises a flag, so the value is not
+  // looked at before the scope is in place.
   detail::DecimalForm form;
+  const char* nonFinite = nullptr;
   {
     detail::ExtendedScope scope;
-    form = detail::ToDecimalForm(value, decimals);
+    if (__builtin_isnan(value)) {
+      nonFinite = "NAN";
+    } else if (__builtin_isinf(value)) {
+      nonFinite = value < 0 ? "-INF" : "INF";
+    } else {
+      form = detail::ToDecimalForm(value, decimals);
+    }
   }
-  detail::WriteDecimalForm(form, width, decimals, DecimalMark, text);
+  std::string text;
+  if (nonFinite != nullptr) {
+    const int length = static_cast<int>(std::strlen(nonFinite));
+    if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
+    text += nonFinite;
+  } else {
+    detail::WriteDecimalForm(form, width, decimals, DecimalMark, text);
+  }
   return text;
 }
 
