@@ -11,6 +11,10 @@
 
 #include "calc/NumberText.h"
 
+// glibc keeps the LOCPATH search list it builds in newlocale() and never frees
+// it; only tests set LOCPATH, so LeakSanitizer is told about it here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace {
 
 class DecimalMarkFromEnvironment : public testing::Test {
