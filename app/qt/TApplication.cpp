@@ -22,6 +22,9 @@ TApplication::TApplication(int& argc, char** argv)
       title_(QString::fromLocal8Bit(quorvel::ApplicationTitle(applicationFilePath().toLocal8Bit().toStdString()))) {
   setApplicationVersion(QString::fromLatin1(quorvel::version::FileVersion));
   setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+  // The icon is compiled into a static library, whose resources are
+  // registered only on request.
+  Q_INIT_RESOURCE(MAINICON);
   // Missing from the resources, the icon is null and the platform's default
   // application icon is shown instead.
   setWindowIcon(QIcon(QStringLiteral(":/quorvel/MAINICON.xpm")));

@@ -1,0 +1,54 @@
+#pragma once
+// Watches for the modal message boxes a test provokes: records what each one
+// showed and presses its OK, so the nested event loop that shows it returns.
+// Arm it before the call that may open a box, assert after that call returns.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <vector>
+
+class BoxWatcher : public QObject {
+ public:
+  struct Box {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttonCount = 0;
+    bool okIsTheButton = false;
+    bool applicationModal = false;
+    QWidget* activeWhileUp = nullptr;
+  };
+
+  BoxWatcher() {
+    connect(&timer_, &QTimer::timeout, this, &BoxWatcher::Poll);
+    timer_.start(5);
+  }
+
+  const std::vector<Box>& Seen() const { return seen_; }
+
+ private:
+  void Poll() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    Box seen;
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttonCount = static_cast<int>(box->buttons().size());
+    seen.okIsTheButton = box->button(QMessageBox::Ok) != nullptr;
+    seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
+    seen.activeWhileUp = QApplication::activeModalWidget();
+    seen_.push_back(seen);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+      ok->click();
+    } else {
+      box->close();
+    }
+  }
+
+  QTimer timer_;
+  std::vector<Box> seen_;
+};

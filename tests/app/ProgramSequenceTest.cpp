@@ -1,0 +1,96 @@
+// The order of start-up and shut-down, with every step recorded.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/core/EAbort.h"
+#include "app/core/ProgramSequence.h"
+#include "calc/NumberText.h"
+
+namespace quorvel {
+namespace {
+
+std::uint16_t X87ControlWord() {
+  std::uint16_t control;
+  asm volatile("fnstcw %0" : "=m"(control));
+  return control;
+}
+
+struct Recorder {
+  std::vector<std::string> steps;
+  bool comSucceeds = true;
+  bool buildFails = false;
+  char decimalMarkSeenByApplication = 0;
+  std::uint16_t controlWordSeenByApplication = 0;
+
+  ProgramSteps Steps() {
+    return ProgramSteps{
+        .CreateApplication =
+            [this] {
+              decimalMarkSeenByApplication = DecimalMark;
+              controlWordSeenByApplication = X87ControlWord();
+              steps.push_back("application");
+            },
+        .InitialiseCom =
+            [this] {
+              steps.push_back("CoInitialize");
+              return comSucceeds;
+            },
+        .CreateMainWindow =
+            [this] {
+              steps.push_back("build window");
+              if (buildFails) throw EReadError("No field of its kind for component 'Label99'");
+            },
+        .RunMessageLoop = [this] { steps.push_back("message loop"); },
+        .DestroyMainWindow = [this] { steps.push_back("destroy window"); },
+        .UninitialiseCom = [this] { steps.push_back("CoUninitialize"); },
+        .DestroyApplication = [this] { steps.push_back("free application"); },
+        .ShowApplicationError = [this](const std::exception& error) {
+          steps.push_back(std::string("Application Error: ") + error.what());
+        }};
+  }
+};
+
+TEST(RunProgram, NormalRunStartsAndEndsInOrder) {
+  Recorder recorder;
+  EXPECT_EQ(RunProgram(recorder.Steps()), 0);
+  EXPECT_EQ(recorder.steps,
+            (std::vector<std::string>{"application", "CoInitialize", "build window", "message loop", "destroy window",
+                                      "CoUninitialize", "free application"}));
+}
+
+TEST(RunProgram, ComIsNotUninitialisedWhenItNeverStarted) {
+  Recorder recorder;
+  recorder.comSucceeds = false;
+  EXPECT_EQ(RunProgram(recorder.Steps()), 0);
+  EXPECT_EQ(recorder.steps, (std::vector<std::string>{"application", "CoInitialize", "build window", "message loop",
+                                                      "destroy window", "free application"}));
+}
+
+TEST(RunProgram, AFailedBuildShowsTheErrorStillShutsDownAndEndsWithOne) {
+  Recorder recorder;
+  recorder.buildFails = true;
+  EXPECT_EQ(RunProgram(recorder.Steps()), 1);
+  EXPECT_EQ(recorder.steps,
+            (std::vector<std::string>{"application", "CoInitialize", "build window",
+                                      "Application Error: No field of its kind for component 'Label99'",
+                                      "destroy window", "CoUninitialize", "free application"}));
+}
+
+TEST(RunProgram, DecimalMarkAndFloatingPointAreSetBeforeTheApplicationExists) {
+  Recorder recorder;
+  DecimalMark = '#';  // stale: LoadDecimalMark must have replaced it
+  const std::uint16_t saved = X87ControlWord();
+  const std::uint16_t singlePrecisionTowardZero = 0x0C7F;
+  asm volatile("fldcw %0" ::"m"(singlePrecisionTowardZero));
+  RunProgram(recorder.Steps());
+  asm volatile("fldcw %0" ::"m"(saved));
+  EXPECT_NE(recorder.decimalMarkSeenByApplication, '#');
+  EXPECT_EQ(recorder.controlWordSeenByApplication, 0x037F);  // masked, 64-bit, to nearest
+}
+
+}  // namespace
+}  // namespace quorvel
