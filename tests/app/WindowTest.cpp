@@ -274,7 +274,8 @@ class WindowTest : public QObject {
   void regionalSettingsChangeReloadsTheDecimalMark() {
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "de_DE.UTF-8");
-    QCoreApplication::sendEvent(Application, new QEvent(QEvent::LocaleChange));
+    QEvent changed(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(Application, &changed);
     QCOMPARE(quorvel::DecimalMark, ',');
     TypePlainCase(*form_);
     form_->PixXe->setText(QStringLiteral("8,5"));
