@@ -8,8 +8,10 @@ reads the error box back through the accessibility bus as a screen reader
 would. Finally closes the window and checks the exit code.
 
 Run inside `dbus-run-session` (the accessibility bus hangs off the session
-bus). Usage: e2e_window.py PROGRAM. Every process it starts is ended on the
-way out, and every wait has a deadline.
+bus). Usage: e2e_window.py PROGRAM [SCREENSHOT.png]; with a second argument it
+also saves the window, showing the plain case computed, as that picture.
+Every process it starts is ended on the way out, and every wait has a
+deadline.
 """
 
 import os
@@ -22,6 +24,7 @@ import time
 from Xlib import X, display as xdisplay, protocol
 
 PROGRAM = sys.argv[1]
+SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
 DEADLINE = 20.0  # seconds for any one thing to happen
 
 
@@ -182,6 +185,9 @@ def run(display):
         window.keys("Tab")  # Calculate -> Aperture
         window.type("200")
         window.click(*CALCULATE)
+        if SCREENSHOT:
+            time.sleep(0.3)  # let the results paint
+            subprocess.run(["import", "-window", wid, SCREENSHOT], check=True, timeout=DEADLINE)
         check(copy_out_of(window, FOCAL_LENGTH) == "6188", "focal length 6188, copied from its box")
         check(copy_out_of(window, RATIO) == "30.9", "focal ratio 30.9, copied from its box")
         window.type("123")
