@@ -11,7 +11,14 @@ enable_language(RC)
 add_library(quorvel_regional INTERFACE)
 target_include_directories(quorvel_regional INTERFACE ${PROJECT_SOURCE_DIR})
 
+# COM is the system's own too.
+add_library(quorvel_com INTERFACE)
+target_include_directories(quorvel_com INTERFACE ${PROJECT_SOURCE_DIR})
+target_link_libraries(quorvel_com INTERFACE ole32 oleaut32 uuid)
+
 add_subdirectory(calc)
+add_subdirectory(camera)
+add_subdirectory(app/core)
 
 if(QUORVEL_TESTS)
   # Debian ships GoogleTest as source: build it with the cross compiler.

@@ -32,7 +32,10 @@ inline constexpr Color clWindow{Color::System::Window};
 inline constexpr Color clWindowText{Color::System::WindowText};
 constexpr Color Rgb(std::uint32_t bbggrr) { return Color{Color::System::None, bbggrr}; }
 
+// <windows.h> defines the same name as a macro of the same value.
+#ifndef ANSI_CHARSET
 inline constexpr std::uint8_t ANSI_CHARSET = 0;
+#endif
 
 // Height below zero is the character height in pixels without the internal
 // leading (the designer's convention); above zero it would be the cell height.

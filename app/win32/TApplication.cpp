@@ -1,0 +1,127 @@
+#include "app/win32/TApplication.h"
+
+#include <optional>
+#include <stdexcept>
+
+#include "app/core/ApplicationTitle.h"
+#include "app/core/ErrorText.h"
+#include "app/win32/fQuorvel.h"
+#include "calc/NumberText.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+constexpr char kWindowClass[] = "TApplication";
+
+std::string ModuleFileName(HINSTANCE instance) {
+  char path[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(instance, path, MAX_PATH);
+  return std::string(path, length);
+}
+
+// Moves the plain message dialog to the middle of the screen as it opens; a
+// message box on its own would open over its owner.
+HHOOK centringHook = nullptr;
+LRESULT CALLBACK CentreOnScreen(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE) {
+    const HWND box = reinterpret_cast<HWND>(wParam);
+    RECT bounds;
+    GetWindowRect(box, &bounds);
+    const int width = bounds.right - bounds.left;
+    const int height = bounds.bottom - bounds.top;
+    SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const HHOOK hook = centringHook;
+    UnhookWindowsHookEx(hook);
+    centringHook = nullptr;
+    return CallNextHookEx(hook, code, wParam, lParam);
+  }
+  return CallNextHookEx(centringHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+TApplication::TApplication(HINSTANCE instance)
+    : instance_(instance),
+      title_(quorvel::ApplicationTitle(ModuleFileName(instance))),
+      icon_(LoadIconA(instance, "MAINICON")) {
+  if (icon_ == nullptr) icon_ = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance_;
+  windowClass.hIcon = icon_;
+  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassA(&windowClass);
+  // Never shown: it carries the title and owns the main window.
+  handle_ = CreateWindowExA(0, kWindowClass, title_.c_str(),
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                            nullptr, nullptr, instance_, nullptr);
+  if (handle_ == nullptr) throw std::runtime_error("The application window could not be created");
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  Application = nullptr;
+  DestroyWindow(handle_);
+  UnregisterClassA(kWindowClass, instance_);
+}
+
+void TApplication::Run(TForm1& mainWindow, int showCommand) {
+  mainWindow.Show(showCommand);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    try {
+      if (mainWindow.IsDialogKey(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    } catch (...) {
+      HandleException();
+    }
+  }
+}
+
+HWND TApplication::BoxOwner() const {
+  const HWND active = GetActiveWindow();
+  return active != nullptr ? active : handle_;
+}
+
+void TApplication::ShowErrorBox(const std::exception& error) {
+  const std::optional<std::string> text = quorvel::ErrorBoxText(error);
+  if (!text) return;
+  MessageBoxA(BoxOwner(), text->c_str(), title_.c_str(), MB_ICONERROR | MB_OK);
+}
+
+void TApplication::HandleException() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    ShowErrorBox(error);
+  } catch (...) {
+    ShowErrorBox(std::runtime_error("Unknown software exception"));
+  }
+}
+
+void TApplication::ShowMessage(const std::string& text) {
+  centringHook = SetWindowsHookExA(WH_CBT, CentreOnScreen, nullptr, GetCurrentThreadId());
+  MessageBoxA(BoxOwner(), text.c_str(), title_.c_str(), MB_OK);
+  if (centringHook != nullptr) UnhookWindowsHookEx(centringHook);
+  centringHook = nullptr;
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    // Whatever setting changed: the user's locale may be another now, and the
+    // next Calculate reads and writes with its separator.
+    if (message == WM_SETTINGCHANGE) {
+      SetThreadLocale(LOCALE_USER_DEFAULT);
+      quorvel::LoadDecimalMark();
+      return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  } catch (...) {
+    if (Application != nullptr) Application->HandleException();
+    return 0;
+  }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The application object of the Windows program: the never-seen application
+// window that carries the title and owns the main window, the message loop,
+// the error box every event handler's errors go to, the plain message dialog,
+// and the reload of the decimal mark when the regional settings change.
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+class TForm1;
+
+class TApplication {
+ public:
+  explicit TApplication(HINSTANCE instance);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Made once from the executable's file name; never changes.
+  const std::string& Title() const { return title_; }
+  HWND Handle() const { return handle_; }
+  HICON Icon() const { return icon_; }
+  HINSTANCE Instance() const { return instance_; }
+
+  // Shows `mainWindow` (as `showCommand` asks) and dispatches messages until
+  // a quit message arrives.
+  void Run(TForm1& mainWindow, int showCommand);
+
+  // The default error display: the error's message with a full stop added,
+  // the title as caption, the stop icon and one OK button. The silent kind
+  // shows nothing.
+  void ShowErrorBox(const std::exception& error);
+  // For a catch (...) block: shows whatever was caught through ShowErrorBox.
+  void HandleException();
+
+  // The plain message dialog: `text` exactly as given, the title as caption,
+  // no icon, one OK button that Enter and Escape both press, centred on the
+  // screen. Returns once it is closed.
+  void ShowMessage(const std::string& text);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The window that owns the boxes: the active window of ours, else the
+  // application window.
+  HWND BoxOwner() const;
+
+  HINSTANCE instance_;
+  std::string title_;
+  HICON icon_;
+  HWND handle_ = nullptr;
+};
+
+// The one application object, while it exists.
+extern TApplication* Application;
