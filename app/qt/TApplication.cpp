@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QIcon>
+#include <QPixmap>
 
 #include "app/core/ApplicationTitle.h"
 #include "app/core/VersionInfo.h"
@@ -11,6 +12,10 @@
 TApplication* Application = nullptr;
 
 namespace {
+
+// The icon's picture, compiled in: an XPM is C source, and Qt reads it
+// without loading any image-format plugin.
+#include "app/resources/MAINICON.xpm"
 
 // The desktop entry the task bar and the shell match the window with.
 constexpr const char* kDesktopFileName = "org.quorvel.Quorvel";
@@ -22,12 +27,9 @@ TApplication::TApplication(int& argc, char** argv)
       title_(QString::fromLocal8Bit(quorvel::ApplicationTitle(applicationFilePath().toLocal8Bit().toStdString()))) {
   setApplicationVersion(QString::fromLatin1(quorvel::version::FileVersion));
   setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-  // The icon is compiled into a static library, whose resources are
-  // registered only on request.
-  Q_INIT_RESOURCE(MAINICON);
-  // Missing from the resources, the icon is null and the platform's default
-  // application icon is shown instead.
-  setWindowIcon(QIcon(QStringLiteral(":/quorvel/MAINICON.xpm")));
+  // Were the picture unreadable, the icon would be null and the platform's
+  // default application icon shown instead.
+  setWindowIcon(QIcon(QPixmap(MAINICON)));
   Application = this;
 }
 
