@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/core/AccessibleNames.h"
@@ -59,6 +60,9 @@ QWidget* CreateEdit(const form::Component& component, std::span<const form::Comp
                     const ScreenLayout& layout, QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(Placed(component.Bounds, layout.Scale));
+  // No limit of the box's own on what can be typed or pasted (Qt's default
+  // stops at 32767 characters).
+  edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setReadOnly(component.ReadOnly);
   // Not a tab stop, but a click still gives it the focus so its text can be
   // selected and copied.

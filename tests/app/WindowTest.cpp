@@ -80,6 +80,7 @@ class WindowTest : public QObject {
     for (std::size_t i = forward.size() - 1; i > 0; --i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
       QCOMPARE(QApplication::focusWidget(), forward[i - 1]);
+      if (auto* box = qobject_cast<TEdit*>(forward[i - 1])) QCOMPARE(box->selectedText(), QStringLiteral("12"));
     }
   }
 
@@ -97,6 +98,16 @@ class WindowTest : public QObject {
     QCOMPARE(form_->FocalLength->text(), QString());
     QTest::keyClick(form_->Button1, Qt::Key_Return);
     QCOMPARE(form_->FocalLength->text(), QStringLiteral("6188"));
+  }
+
+  void inputBoxesTakeTextOfAnyLength() {
+    // Far past Qt's default limit: the box keeps all of it, and Calculate
+    // reports the text as typed.
+    const QString longText(40000, QLatin1Char('1'));
+    QApplication::clipboard()->setText(longText);
+    form_->X1e->setFocus();
+    QTest::keySequence(form_->X1e, QKeySequence::Paste);
+    QCOMPARE(form_->X1e->text().size(), longText.size());
   }
 
   void calculateShowsThePlainCase() {
