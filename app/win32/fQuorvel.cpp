@@ -8,6 +8,7 @@
 #include "app/core/Calculate.h"
 #include "app/core/EAbort.h"
 #include "app/core/Placement.h"
+#include "app/win32/ControlIds.h"
 #include "app/win32/TApplication.h"
 #include "camera/CameraLink.h"
 
@@ -20,9 +21,6 @@ using quorvel::form::Component;
 using quorvel::form::ComponentKind;
 
 constexpr char kWindowClass[] = "TForm1";
-// Control identifiers are the component's place in the description plus
-// this, clear of the identifiers the system gives a meaning to (IDOK...).
-constexpr int kFirstControlId = 100;
 
 struct Field {
   std::string_view Name;
@@ -172,8 +170,8 @@ void TForm1::Build(const quorvel::form::Description<28>& description) {
   if (handle_ == nullptr) throw std::runtime_error("The window could not be created");
 
   built_.reserve(description.Components.size());
-  int id = kFirstControlId;
   for (const Component& component : description.Components) {
+    const int id = quorvel::win32::ControlId(built_.size());
     const quorvel::form::Bounds bounds = scale.Apply(component.Bounds);
     const std::string text(component.Caption);
     DWORD style = WS_CHILD | (component.Visible ? WS_VISIBLE : 0);
@@ -204,7 +202,7 @@ void TForm1::Build(const quorvel::form::Description<28>& description) {
     }
     const HWND control = CreateWindowExA(extendedStyle, controlClass, text.c_str(), style, bounds.Left,
                                          bounds.Top, size.cx, size.cy, handle_,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                          Application->Instance(), nullptr);
     if (control == nullptr) throw std::runtime_error("A control could not be created");
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -166,6 +166,9 @@ namespace {
 // Doubles get their digits in integer arithmetic; that must give the very
 // digits the extended scaling and rounding give, on every double it takes.
 TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
+#if !defined(__SIZEOF_INT128__)
+  GTEST_SKIP() << "no integer path without 128-bit integers: every value takes the extended one";
+#endif
   std::mt19937_64 random(1215);
   int compared = 0;
   for (int i = 0; i < 400000; ++i) {

@@ -15,6 +15,7 @@
 namespace {
 
 FakeCameraControl control;
+constexpr HRESULT kSetupFailed = static_cast<HRESULT>(0x80040200);
 HMODULE thisModule = nullptr;
 LONG serverLocks = 0;
 
@@ -88,6 +89,14 @@ class FakeCamera final : public quorvel::ICamera {
     }
     control.settings[0] = static_cast<std::uint32_t>(Setting1);
     control.settings[1] = static_cast<std::uint32_t>(Setting2);
+    // A program under test in a process of its own is scripted through its
+    // environment instead: this variable makes the call fail with its text.
+    wchar_t description[128] = {};
+    if (GetEnvironmentVariableW(L"QUORVEL_FAKE_CAMERA_FAILURE", description, 128) > 0) {
+      wcsncpy(control.script.description, description, 127);
+      LeaveErrorInfo();
+      return kSetupFailed;
+    }
     if (control.script.leavesErrorInfo) LeaveErrorInfo();
     return control.script.setupResult;
   }

@@ -1,0 +1,358 @@
+// The real executable, driven from outside as a user would: it is started in
+// a process of its own, keys go in through SendInput, and its windows and
+// boxes are read back with the ordinary window functions.
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/core/Placement.h"
+#include "app/core/TFORM1.h"
+#include "app/win32/ControlIds.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kExecutable[] = QUORVEL_EXECUTABLE;
+constexpr char kBrokenStartup[] = QUORVEL_BROKEN_STARTUP;
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string TextOf(HWND window) {
+  char text[512] = {};
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+void Press(WORD key, bool shift = false) {
+  std::vector<INPUT> inputs;
+  const auto add = [&](WORD virtualKey, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  if (shift) add(VK_SHIFT, false);
+  add(key, false);
+  add(key, true);
+  if (shift) add(VK_SHIFT, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+struct WindowSearch {
+  DWORD processId;
+  const char* className;
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+  auto& search = *reinterpret_cast<WindowSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search.processId || !IsWindowVisible(window) || ClassOf(window) != search.className) return TRUE;
+  if (search.caption != nullptr && TextOf(window) != search.caption) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+// A visible top-level window of the process with this class (and caption,
+// if given).
+HWND FindProcessWindow(DWORD processId, const char* className, const char* caption = nullptr) {
+  WindowSearch search{processId, className, caption, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// What a message box shows: its caption, its text, its buttons, and whether
+// it has an icon.
+struct BoxContents {
+  std::string Caption;
+  std::string Text;
+  std::vector<std::string> Buttons;
+  bool HasIcon = false;
+};
+
+BoxContents ReadBox(HWND box) {
+  BoxContents contents;
+  contents.Caption = TextOf(box);
+  char text[1024] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);  // the message's static control
+  contents.Text = text;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    if (ClassOf(child) == "Button") contents.Buttons.push_back(TextOf(child));
+    // The icon's control has another identifier under wine than on Windows,
+    // and wine keeps it in a box without icon: found by its style, and
+    // counted when it holds an icon.
+    if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+        SendMessageA(child, STM_GETICON, 0, 0) != 0)
+      contents.HasIcon = true;
+  }
+  return contents;
+}
+
+class Program {
+ public:
+  explicit Program(const char* path, const char* environment = nullptr) {
+    std::string commandLine = std::string("\"") + path + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (environment != nullptr) SetEnvironmentVariableA("QUORVEL_FAKE_CAMERA_FAILURE", environment);
+    started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &process_);
+    SetEnvironmentVariableA("QUORVEL_FAKE_CAMERA_FAILURE", nullptr);
+  }
+  ~Program() {
+    if (!started_) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool Started() const { return started_; }
+  DWORD Id() const { return process_.dwProcessId; }
+  HWND WaitForWindow(const char* className, const char* caption = nullptr) const {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindProcessWindow(process_.dwProcessId, className, caption)) != nullptr; },
+              10000ms);
+    return found;
+  }
+  HWND Focus() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+  }
+  // The exit code, once the process has ended within `limit`; STILL_ACTIVE
+  // if it has not.
+  DWORD ExitCode(std::chrono::milliseconds limit = 10000ms) const {
+    WaitForSingleObject(process_.hProcess, static_cast<DWORD>(limit.count()));
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  bool started_ = false;
+  PROCESS_INFORMATION process_ = {};
+};
+
+class ExecutableTest : public testing::Test {
+ protected:
+  void SetUp() override { Start(); }
+
+  void Start(const char* cameraFailure = nullptr) {
+    program_ = std::make_unique<Program>(kExecutable, cameraFailure);
+    ASSERT_TRUE(program_->Started()) << kExecutable;
+    form_ = program_->WaitForWindow("TForm1");
+    ASSERT_NE(form_, nullptr) << "the main window did not appear";
+    ASSERT_TRUE(WaitUntil([&] { return program_->Focus() == Box("X1e"); }));
+  }
+
+  HWND Box(std::string_view name) const {
+    const auto& components = quorvel::form::TFORM1.Components;
+    for (std::size_t i = 0; i < components.size(); ++i)
+      if (components[i].Name == name) return GetDlgItem(form_, quorvel::win32::ControlId(i));
+    return nullptr;
+  }
+  std::string NameOf(HWND control) const {
+    const auto& components = quorvel::form::TFORM1.Components;
+    for (std::size_t i = 0; i < components.size(); ++i)
+      if (GetDlgItem(form_, quorvel::win32::ControlId(i)) == control) return std::string(components[i].Name);
+    return "(not a component)";
+  }
+  // Presses a key and waits until the window has handled it.
+  void PressAndSettle(WORD key, bool shift = false) {
+    SetForegroundWindow(form_);
+    Press(key, shift);
+    SendMessageA(form_, WM_NULL, 0, 0);  // returns once the key's messages are through
+    std::this_thread::sleep_for(50ms);
+  }
+  void Type(std::string_view name, const char* text) {
+    SendMessageA(Box(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  }
+  void TypeThePlainCase() {
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Aperture", "200"}, {"X1e", "100"}, {"Y1e", "100"}, {"X2e", "400"}, {"Y2e", "500"},
+        {"SepMine", "2"},    {"SepSece", "30"}, {"PixXe", "9"}, {"PixYe", "9"}};
+    for (const auto& [name, text] : boxes) Type(name, text);
+  }
+  // Focus to Calculate with Tab from the last input box, then Enter.
+  void CalculateWithKeys() {
+    FocusOn("PixYe");
+    PressAndSettle(VK_TAB);
+    ASSERT_EQ(NameOf(program_->Focus()), "Button1");
+    PressAndSettle(VK_RETURN);
+  }
+  // Moves the focus with the mouse-free means a user has: Tab until there.
+  void FocusOn(std::string_view name) {
+    for (int i = 0; i < 12 && program_->Focus() != Box(name); ++i) PressAndSettle(VK_TAB);
+    ASSERT_EQ(NameOf(program_->Focus()), name);
+  }
+  HWND WaitForBox(const char* caption) const { return program_->WaitForWindow("#32770", caption); }
+
+  std::unique_ptr<Program> program_;
+  HWND form_ = nullptr;
+};
+
+TEST_F(ExecutableTest, OpensCentredOnTheDesktopUnderTheApplicationWindow) {
+  RECT bounds;
+  GetWindowRect(form_, &bounds);
+  const quorvel::form::Point centre = quorvel::form::DesktopCentre(
+      {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}, {350, 262});
+  EXPECT_EQ(bounds.left, centre.X);
+  EXPECT_EQ(bounds.top, centre.Y);
+  EXPECT_EQ(bounds.right - bounds.left, 350);
+  EXPECT_EQ(bounds.bottom - bounds.top, 262);
+  EXPECT_EQ(TextOf(form_), "Quorvel");
+  // The never-seen application window owns it and carries the title, made
+  // from the executable's name.
+  const HWND owner = GetWindow(form_, GW_OWNER);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(ClassOf(owner), "TApplication");
+  EXPECT_EQ(TextOf(owner), "Quorvel");
+  EXPECT_FALSE(IsWindowVisible(Box("Button2"))) << "the camera button is never shown";
+  EXPECT_TRUE(GetWindowLongA(Box("FocalLength"), GWL_STYLE) & ES_READONLY);
+  EXPECT_TRUE(GetWindowLongA(Box("Ratio"), GWL_STYLE) & ES_READONLY);
+}
+
+TEST_F(ExecutableTest, TabFollowsTheTabOrderFromTheFirstFocusInX1e) {
+  EXPECT_EQ(NameOf(program_->Focus()), "X1e") << "first focus, although Aperture comes first";
+  const char* const forwards[] = {"Y1e", "X2e", "Y2e", "SepMine", "SepSece", "PixXe", "PixYe",
+                                  "Button1", "Aperture", "X1e"};
+  for (const char* expected : forwards) {
+    PressAndSettle(VK_TAB);
+    EXPECT_EQ(NameOf(program_->Focus()), expected) << "Tab: results and the hidden button are skipped";
+  }
+  const char* const backwards[] = {"Aperture", "Button1", "PixYe"};
+  for (const char* expected : backwards) {
+    PressAndSettle(VK_TAB, true);
+    EXPECT_EQ(NameOf(program_->Focus()), expected) << "Shift+Tab";
+  }
+}
+
+TEST_F(ExecutableTest, ABoxEnteredWithTabHasItsWholeTextSelected) {
+  Type("Y1e", "12345");
+  PressAndSettle(VK_TAB);
+  ASSERT_EQ(NameOf(program_->Focus()), "Y1e");
+  DWORD start = 1, end = 0;
+  SendMessageA(Box("Y1e"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 5u);
+}
+
+TEST_F(ExecutableTest, EnterOnCalculateFillsTheResultsAndEnterElsewhereDoesNothing) {
+  TypeThePlainCase();
+  PressAndSettle(VK_RETURN);  // in X1e
+  PressAndSettle(VK_ESCAPE);
+  EXPECT_EQ(TextOf(Box("FocalLength")), "");
+  EXPECT_EQ(TextOf(Box("Ratio")), "");
+  EXPECT_EQ(FindProcessWindow(program_->Id(), "#32770"), nullptr) << "no box either";
+  EXPECT_EQ(NameOf(program_->Focus()), "X1e");
+
+  CalculateWithKeys();
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(Box("FocalLength")) == "6188"; }));
+  EXPECT_EQ(TextOf(Box("FocalLength")), "6188");
+  EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
+}
+
+TEST_F(ExecutableTest, AFailedCalculateShowsTheErrorBoxAndKeepsTheResults) {
+  TypeThePlainCase();
+  CalculateWithKeys();
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(Box("Ratio")) == "30.9"; }));
+
+  Type("X2e", "4OO");
+  SetForegroundWindow(form_);
+  PressAndSettle(VK_RETURN);  // Calculate still has the focus
+  const HWND box = WaitForBox("Quorvel");
+  ASSERT_NE(box, nullptr) << "no error box";
+  const BoxContents contents = ReadBox(box);
+  EXPECT_EQ(contents.Caption, "Quorvel") << "the application title";
+  EXPECT_EQ(contents.Text, "'4OO' is not a valid floating point value.") << "with the full stop appended";
+  EXPECT_EQ(contents.Buttons, std::vector<std::string>{"OK"});
+  EXPECT_TRUE(contents.HasIcon) << "the stop icon";
+  EXPECT_FALSE(IsWindowEnabled(form_)) << "the window is disabled while the box is up";
+  EXPECT_EQ(TextOf(Box("FocalLength")), "6188");
+  EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
+
+  SetForegroundWindow(box);
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(form_) != FALSE; }));
+  EXPECT_TRUE(WaitUntil([&] { return program_->Focus() == Box("Button1"); }))
+      << "the focus is back where it was: " << NameOf(program_->Focus());
+  EXPECT_EQ(TextOf(Box("FocalLength")), "6188") << "a failed Calculate leaves the results";
+  EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
+}
+
+TEST_F(ExecutableTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
+  PostMessageA(form_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program_->ExitCode(), 0u);
+}
+
+// The hidden button's action, run as its click would run it, against the
+// registered fake driver that fails its set-up call.
+TEST_F(ExecutableTest, AFailedCameraSetupShowsThePlainMessageDialog) {
+  PostMessageA(form_, WM_CLOSE, 0, 0);
+  ASSERT_EQ(program_->ExitCode(), 0u);
+  Start("Camera not found.\r\n");
+  const HWND button2 = Box("Button2");
+  PostMessageA(form_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button2), BN_CLICKED), reinterpret_cast<LPARAM>(button2));
+  const HWND dialog = WaitForBox("Quorvel");
+  ASSERT_NE(dialog, nullptr) << "no dialog";
+  const BoxContents contents = ReadBox(dialog);
+  EXPECT_EQ(contents.Text, "Camera not found") << "the driver's text, no full stop added";
+  EXPECT_EQ(contents.Buttons, std::vector<std::string>{"OK"});
+  EXPECT_FALSE(contents.HasIcon);
+  RECT bounds;
+  GetWindowRect(dialog, &bounds);
+  EXPECT_NEAR((bounds.left + bounds.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1) << "centred on the screen";
+  EXPECT_NEAR((bounds.top + bounds.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+  SetForegroundWindow(dialog);
+  Press(VK_ESCAPE);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "Escape closes it";
+  EXPECT_EQ(FindProcessWindow(program_->Id(), "#32770"), nullptr) << "and nothing reaches the error box";
+  PostMessageA(form_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program_->ExitCode(), 0u) << "the camera is released before COM goes";
+}
+
+TEST(BrokenStartup, TheApplicationErrorBoxAndExitCodeOne) {
+  Program program(kBrokenStartup);
+  ASSERT_TRUE(program.Started());
+  const HWND box = program.WaitForWindow("#32770", "Application Error");
+  ASSERT_NE(box, nullptr);
+  const BoxContents contents = ReadBox(box);
+  EXPECT_EQ(contents.Text,
+            "Exception EReadError in module quorvel_win32_broken_startup.exe.\n"
+            "No field of its kind for component 'Label99'")
+      << "a final quote mark gets no full stop";
+  EXPECT_EQ(contents.Buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(FindProcessWindow(program.Id(), "TForm1"), nullptr) << "no window was left";
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(program.ExitCode(), 1u);
+}
+
+}  // namespace
