@@ -103,39 +103,44 @@ TForm1::FormReference::~FormReference() {
 
 TForm1::TForm1(const quorvel::form::Description<28>& description, std::optional<int> pixelsPerInch)
     : reference_(this) {
-  using namespace quorvel;
-  const form::Window& window = description.Window;
-  const qt::ScreenLayout layout = qt::LayoutForScreen(window, pixelsPerInch.value_or(qt::ScreenPixelsPerInch()));
-
+  const quorvel::form::Window& window = description.Window;
+  const quorvel::qt::ScreenLayout layout =
+      quorvel::qt::LayoutForScreen(window, pixelsPerInch.value_or(quorvel::qt::ScreenPixelsPerInch()));
   setWindowTitle(QString::fromLocal8Bit(window.Caption.data(), static_cast<qsizetype>(window.Caption.size())));
   setFont(layout.WindowFont);
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
+  BuildComponents(description, layout);
+  FocusFirst(window.ActiveControl);
+  designedOuterSize_ = QSize(window.Bounds.Width, window.Bounds.Height);
+  setGeometry(window.Bounds.Left, window.Bounds.Top, window.Bounds.Width, window.Bounds.Height);
+}
+
+void TForm1::BuildComponents(const quorvel::form::Description<28>& description,
+                             const quorvel::qt::ScreenLayout& layout) {
   content_ = new QWidget(this);
   content_->setBackgroundRole(QPalette::Window);
   content_->setAutoFillBackground(true);
-
   std::array<QWidget*, 28> widgets{};
   QRect extent;  // what the visible components cover: the window's scroll range
   for (std::size_t i = 0; i < description.Components.size(); ++i) {
-    const form::Component& component = description.Components[i];
-    widgets[i] = qt::CreateComponent(component, description.Components, layout, content_);
+    const quorvel::form::Component& component = description.Components[i];
+    widgets[i] = quorvel::qt::CreateComponent(component, description.Components, layout, content_);
     BindComponent(component, widgets[i]);
     if (component.Visible) extent |= widgets[i]->geometry();
   }
   CheckEveryFieldBound();
-  qt::ChainTabOrder(description.Components, widgets);
+  quorvel::qt::ChainTabOrder(description.Components, widgets);
   content_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
   setWidget(content_);
+}
 
-  QWidget* first = Lookup(*this, kEditFields, window.ActiveControl);
-  if (first == nullptr) first = Lookup(*this, kButtonFields, window.ActiveControl);
-  if (first == nullptr) Unreadable("No component for the active control", window.ActiveControl);
+void TForm1::FocusFirst(std::string_view activeControl) {
+  QWidget* first = Lookup(*this, kEditFields, activeControl);
+  if (first == nullptr) first = Lookup(*this, kButtonFields, activeControl);
+  if (first == nullptr) Unreadable("No component for the active control", activeControl);
   first->setFocus(Qt::OtherFocusReason);
-
-  designedOuterSize_ = QSize(window.Bounds.Width, window.Bounds.Height);
-  setGeometry(window.Bounds.Left, window.Bounds.Top, window.Bounds.Width, window.Bounds.Height);
 }
 
 TForm1::~TForm1() {

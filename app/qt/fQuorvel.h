@@ -6,10 +6,12 @@
 #include <QScrollArea>
 
 #include <optional>
+#include <string_view>
 
 #include "app/core/FormDescription.h"
 #include "app/core/TFORM1.h"
 #include "app/qt/Components.h"
+#include "app/qt/FormBuilder.h"
 
 class TForm1 : public QScrollArea {
   Q_OBJECT
@@ -69,7 +71,9 @@ class TForm1 : public QScrollArea {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void BuildComponents(const quorvel::form::Description<28>& description, const quorvel::qt::ScreenLayout& layout);
   void BindComponent(const quorvel::form::Component& component, QWidget* widget);
+  void FocusFirst(std::string_view activeControl);
   void CheckEveryFieldBound() const;
   void PlaceOnFirstShow();
 
@@ -80,6 +84,6 @@ class TForm1 : public QScrollArea {
   // after they are destroyed and before the program shuts COM down.
 };
 
-// The one main window, set as soon as the instance exists and empty again if
-// building it fails.
+// The one main window: set as soon as the instance exists, empty again if
+// building it fails and once it is destroyed.
 extern TForm1* Form1;
