@@ -339,6 +339,103 @@ TEST_F(ExecutableTest, AFailedCameraSetupShowsThePlainMessageDialog) {
   EXPECT_EQ(program_->ExitCode(), 0u) << "the camera is released before COM goes";
 }
 
+TEST_F(ExecutableTest, SmallerThanItsContentsTheWindowScrollsAndTheComponentsStay) {
+  const auto clientPosition = [&](const char* name) {
+    RECT bounds;
+    GetWindowRect(Box(name), &bounds);
+    POINT corner{bounds.left, bounds.top};
+    ScreenToClient(form_, &corner);
+    return std::pair{corner.x, corner.y};
+  };
+  const auto before = clientPosition("PixYe");
+  SetWindowPos(form_, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(WaitUntil([&] { return (GetWindowLongA(form_, GWL_STYLE) & WS_HSCROLL) != 0; }));
+  EXPECT_TRUE(GetWindowLongA(form_, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_EQ(clientPosition("PixYe"), before);
+  SetWindowPos(form_, nullptr, 0, 0, 350, 262, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_TRUE(WaitUntil([&] { return (GetWindowLongA(form_, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) == 0; }))
+      << "no scroll bars at the designed size";
+}
+
+// The title is the executable's file name cut at its first full stop, first
+// character kept and the rest in lower case; the window's caption is not it.
+TEST(RenamedExecutable, TheTitleComesFromTheFileName) {
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  const std::string renamed = std::string(folder) + "CALC.TOOL.EXE";
+  ASSERT_TRUE(CopyFileA(kExecutable, renamed.c_str(), FALSE));
+  {
+    Program program(renamed.c_str());
+    ASSERT_TRUE(program.Started());
+    const HWND form = program.WaitForWindow("TForm1");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(TextOf(form), "Quorvel");
+    EXPECT_EQ(TextOf(GetWindow(form, GW_OWNER)), "Calc");
+    const HWND button1 = GetDlgItem(form, quorvel::win32::ControlId(24));
+    ASSERT_EQ(TextOf(button1), "Calculate");
+    PostMessageA(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button1), BN_CLICKED), reinterpret_cast<LPARAM>(button1));
+    const HWND box = program.WaitForWindow("#32770");
+    ASSERT_NE(box, nullptr);
+    const BoxContents contents = ReadBox(box);
+    EXPECT_EQ(contents.Caption, "Calc");
+    EXPECT_EQ(contents.Text, "'' is not a valid floating point value.") << "the empty star 1 X box";
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+    PostMessageA(form, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.ExitCode(), 0u);
+  }
+  DeleteFileA(renamed.c_str());
+}
+
+// On a screen of 120 pixels per inch the font grows to -14 and the layout in
+// proportion to what "0" then measures.
+TEST(LargeFonts, TheLayoutGrowsWithTheFont) {
+  HKEY desktop = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &desktop, nullptr),
+            ERROR_SUCCESS);
+  const DWORD largeFonts = 120;
+  ASSERT_EQ(RegSetValueExA(desktop, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&largeFonts),
+                           sizeof largeFonts),
+            ERROR_SUCCESS);
+  struct Restore {
+    HKEY key;
+    ~Restore() {
+      RegDeleteValueA(key, "LogPixels");
+      RegCloseKey(key);
+    }
+  } restore{desktop};
+
+  // What "0" measures in Tahoma -14, the font the program will choose.
+  const HDC screen = GetDC(nullptr);
+  const HFONT font = CreateFontA(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Tahoma");
+  const HGDIOBJ previous = SelectObject(screen, font);
+  SIZE zero = {};
+  GetTextExtentPoint32A(screen, "0", 1, &zero);
+  SelectObject(screen, previous);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(zero.cy, 13) << "a font of that size should measure more than the designed 13";
+
+  Program program(kExecutable);
+  ASSERT_TRUE(program.Started());
+  const HWND form = program.WaitForWindow("TForm1");
+  ASSERT_NE(form, nullptr);
+  const quorvel::form::LayoutScale scale{static_cast<int>(zero.cy), 13};
+  const HWND x1e = GetDlgItem(form, quorvel::win32::ControlId(16));
+  RECT bounds;
+  GetWindowRect(x1e, &bounds);
+  POINT corner{bounds.left, bounds.top};
+  ScreenToClient(form, &corner);
+  EXPECT_EQ(corner.x, scale.Apply(186));
+  EXPECT_EQ(corner.y, scale.Apply(36));
+  EXPECT_EQ(bounds.right - bounds.left, scale.Apply(40));
+  EXPECT_EQ(bounds.bottom - bounds.top, scale.Apply(21));
+  PostMessageA(form, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
 TEST(BrokenStartup, TheApplicationErrorBoxAndExitCodeOne) {
   Program program(kBrokenStartup);
   ASSERT_TRUE(program.Started());
