@@ -30,7 +30,16 @@ int RunQuorvel(int& argc, char** argv, const form::Description<28>& description)
   // The application object owns the main window; Form1 refers to it.
   std::unique_ptr<TForm1> mainWindow;
   return RunProgram(ProgramSteps{
-      .CreateApplication = [&] { application = std::make_unique<TApplication>(argc, argv); },
+      .CreateApplication =
+          [&] {
+            // Qt scales the whole interface by whole factors only (2 on a
+            // 192 pixels-per-inch screen); what is left of the screen's
+            // resolution goes to the window's own rescaling rule, which grows
+            // font and layout inside the designed outer size.
+            QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+                Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+            application = std::make_unique<TApplication>(argc, argv);
+          },
       .InitialiseCom = [] { return SUCCEEDED(CoInitialize(nullptr)); },
       .CreateMainWindow = [&] { mainWindow = std::make_unique<TForm1>(description); },
       // The window is shown, centred and focused, as the loop starts.

@@ -162,16 +162,56 @@ def check(condition, what):
     print(f"ok: {what}")
 
 
-def run(display):
+def program_environment(display, pixels_per_inch):
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8", LANG="C.UTF-8")
-    os.environ["DISPLAY"] = display
-    env.pop("QT_SCALE_FACTOR", None)
-    program = subprocess.Popen([PROGRAM], env=env)
+               QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8", LANG="C.UTF-8", QT_FONT_DPI=str(pixels_per_inch))
+    for setting in ("QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS"):
+        env.pop(setting, None)
+    return env
+
+
+def find_window():
+    return wait_for("the window", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True, text=True,
+        timeout=DEADLINE).stdout.split())[0]
+
+
+def end(program, wid, display):
+    dpy = xdisplay.Display(display)
+    close_window(dpy, int(wid))
+    code = program.wait(timeout=DEADLINE)
+    dpy.close()
+    return code
+
+
+def run_at_120_pixels_per_inch(display):
+    """The font grows from 11 to 14 pixels, "0" becomes 17 pixels high, and
+    the layout grows by 17/13 inside the designed outer size."""
+    program = subprocess.Popen([PROGRAM], env=program_environment(display, 120))
     try:
-        wid = wait_for("the window", lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True, text=True,
-            timeout=DEADLINE).stdout.split())[0]
+        wid = find_window()
+        window = Window(wid)
+        check((window.x, window.y, window.width, window.height) == (785, 409, 350, 262),
+              "at 120 pixels per inch the outer size stays 350x262")
+        import pyatspi
+        application = wait_for("the program on the accessibility bus", accessible_program)
+        box = wait_for("X1e", lambda: find(application, lambda a: a.name == "Star 1 pixel coordinates X" and
+                                           a.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)))
+        extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        left, top = extents.x - window.x, extents.y - window.y
+        check((left, top, extents.width, extents.height) == (243, 47, 52, 27),
+              f"X1e grown from 186,36 40x21 to 243,47 52x27 (got {left},{top} {extents.width}x{extents.height})")
+        check(end(program, wid, display) == 0, "closed again")
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+
+def run(display):
+    program = subprocess.Popen([PROGRAM], env=program_environment(display, 96))
+    try:
+        wid = find_window()
         window = Window(wid)
         check((window.x, window.y, window.width, window.height) == (785, 409, 350, 262),
               f"centred on the 1920x1080 desktop at 785,409, 350x262 (got {window.x},{window.y} "
@@ -221,9 +261,7 @@ def run(display):
         check(wait_for("the window to be active again", lambda: xdotool("getwindowfocus") == wid),
               "the window is active again")
 
-        dpy = xdisplay.Display(display)
-        close_window(dpy, int(wid))
-        code = program.wait(timeout=DEADLINE)
+        code = end(program, wid, display)
         check(code == 0, f"exit code 0 after closing (got {code})")
     finally:
         if program.poll() is None:
@@ -234,8 +272,10 @@ def run(display):
 def main():
     os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="quorvel-e2e-"))
     server, display = start_xvfb()
+    os.environ["DISPLAY"] = display
     try:
         run(display)
+        run_at_120_pixels_per_inch(display)
     except (Failure, subprocess.SubprocessError) as error:
         print(f"FAILED: {error}", file=sys.stderr)
         return 1
