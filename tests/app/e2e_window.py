@@ -73,6 +73,16 @@ def clipboard():
     return result.stdout
 
 
+SENTINEL = "(nothing copied yet)"
+
+
+def fill_clipboard(text):
+    # xclip serves the text from the background until another program takes
+    # the clipboard over, or the X server ends.
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, check=True,
+                   timeout=DEADLINE)
+
+
 class Window:
     """The main window on screen: clicks and keys at the designed positions."""
 
@@ -102,9 +112,12 @@ X1E = (186, 36, 40, 21)
 
 
 def copy_out_of(window, box):
+    """What a click into the box, Ctrl+A and Ctrl+C put on the clipboard."""
+    fill_clipboard(SENTINEL)
+    wait_for("the clipboard to be ours", lambda: clipboard() == SENTINEL, timeout=5)
     window.click(*box)
     window.keys("ctrl+a", "ctrl+c")
-    return wait_for("the clipboard", clipboard, timeout=5)
+    return wait_for("the copy", lambda: (text := clipboard()) != SENTINEL and text, timeout=5)
 
 
 def accessible_program():
@@ -245,21 +258,25 @@ def run(display):
         texts = wait_for("the error box's text", lambda: box_text(box))
         check("'abc' is not a valid floating point value." in texts, f"error box text (got {texts})")
 
-        # While the box is up the window takes no input.
+        # While the box is up the window takes no input: the typing below
+        # reaches the program before the key that closes the box.
         window.click(*X1E)
         window.type("zzz")
-        check(edit_text(application, "Star 1 pixel coordinates X") == "abc", "the window ignores input under the box")
-
-        box_wid = wait_for("the box window", lambda: subprocess.run(
+        box_wid = wait_for("the box window", lambda: [w for w in subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True, text=True,
-            timeout=DEADLINE).stdout.split()[1:] or None)[0]
+            timeout=DEADLINE).stdout.split() if w != wid])[0]
         xdotool("windowfocus", "--sync", box_wid)
         window.keys("Return")
         wait_for("the box to close", lambda: error_box(application) is None)
+        check(edit_text(application, "Star 1 pixel coordinates X") == "abc", "the window ignored input under the box")
         check(edit_text(application, "Equivalent Focal Length (mm)") == "6188" and
               edit_text(application, "Overall Focal Ratio") == "30.9", "a failed Calculate keeps the results")
         check(wait_for("the window to be active again", lambda: xdotool("getwindowfocus") == wid),
               "the window is active again")
+        import pyatspi
+        calculate = find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        check(wait_for("the focus on Calculate", lambda: calculate.getState().contains(pyatspi.STATE_FOCUSED)),
+              "the focus is back on Calculate, where it was")
 
         code = end(program, wid, display)
         check(code == 0, f"exit code 0 after closing (got {code})")
