@@ -113,6 +113,52 @@ BoxContents ReadBox(HWND box) {
   return contents;
 }
 
+// The colour the screen shows at a point of a window's client area.
+COLORREF PixelAt(HWND window, POINT point) {
+  ClientToScreen(window, &point);
+  const HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+// Whether the screen shows `icon` (drawn over the colour found at the
+// control's corner) in the control's top-left 32 by 32 pixels.
+bool ShowsIcon(HWND control, HICON icon) {
+  RECT bounds;
+  GetWindowRect(control, &bounds);
+  const HDC screen = GetDC(nullptr);
+  const HDC shown = CreateCompatibleDC(screen);
+  const HDC expected = CreateCompatibleDC(screen);
+  const HBITMAP shownBits = CreateCompatibleBitmap(screen, 32, 32);
+  const HBITMAP expectedBits = CreateCompatibleBitmap(screen, 32, 32);
+  const HGDIOBJ oldShown = SelectObject(shown, shownBits);
+  const HGDIOBJ oldExpected = SelectObject(expected, expectedBits);
+  BitBlt(shown, 0, 0, 32, 32, screen, bounds.left, bounds.top, SRCCOPY);
+  const HBRUSH background = CreateSolidBrush(GetPixel(shown, 0, 0));
+  const RECT all{0, 0, 32, 32};
+  FillRect(expected, &all, background);
+  DrawIconEx(expected, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+  int differing = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) differing += GetPixel(shown, x, y) != GetPixel(expected, x, y);
+  SelectObject(shown, oldShown);
+  SelectObject(expected, oldExpected);
+  DeleteObject(background);
+  DeleteObject(shownBits);
+  DeleteObject(expectedBits);
+  DeleteDC(shown);
+  DeleteDC(expected);
+  ReleaseDC(nullptr, screen);
+  return differing == 0;
+}
+
+HWND IconControl(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    if (ClassOf(child) == "Static" && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return child;
+  return nullptr;
+}
+
 class Program {
  public:
   explicit Program(const char* path, const char* environment = nullptr) {
@@ -237,6 +283,13 @@ TEST_F(ExecutableTest, OpensCentredOnTheDesktopUnderTheApplicationWindow) {
   EXPECT_FALSE(IsWindowVisible(Box("Button2"))) << "the camera button is never shown";
   EXPECT_TRUE(GetWindowLongA(Box("FocalLength"), GWL_STYLE) & ES_READONLY);
   EXPECT_TRUE(GetWindowLongA(Box("Ratio"), GWL_STYLE) & ES_READONLY);
+  // Inside the border, where no text is: the results' grey, the inputs'
+  // window colour.
+  RedrawWindow(form_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const POINT inside{30, 10};
+  EXPECT_EQ(PixelAt(Box("FocalLength"), inside), RGB(206, 206, 206));
+  EXPECT_EQ(PixelAt(Box("Ratio"), inside), RGB(206, 206, 206));
+  EXPECT_EQ(PixelAt(Box("Aperture"), inside), GetSysColor(COLOR_WINDOW));
 }
 
 TEST_F(ExecutableTest, TabFollowsTheTabOrderFromTheFirstFocusInX1e) {
@@ -294,6 +347,8 @@ TEST_F(ExecutableTest, AFailedCalculateShowsTheErrorBoxAndKeepsTheResults) {
   EXPECT_EQ(contents.Text, "'4OO' is not a valid floating point value.") << "with the full stop appended";
   EXPECT_EQ(contents.Buttons, std::vector<std::string>{"OK"});
   EXPECT_TRUE(contents.HasIcon) << "the stop icon";
+  EXPECT_TRUE(ShowsIcon(IconControl(box), LoadIconA(nullptr, MAKEINTRESOURCEA(32513))))  // IDI_HAND
+      << "the system's stop icon";
   EXPECT_FALSE(IsWindowEnabled(form_)) << "the window is disabled while the box is up";
   EXPECT_EQ(TextOf(Box("FocalLength")), "6188");
   EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
