@@ -27,7 +27,7 @@ void ShowApplicationError(const std::exception& error) {
 
 int RunQuorvel(int& argc, char** argv, const form::Description<28>& description) {
   std::unique_ptr<TApplication> application;
-  // The application object owns the main window; Form1 refers to it.
+  // Held from its creation to the first step of shut-down; Form1 refers to it.
   std::unique_ptr<TForm1> mainWindow;
   return RunProgram(ProgramSteps{
       .CreateApplication =

@@ -17,16 +17,14 @@ namespace {
 // without loading any image-format plugin.
 #include "app/resources/MAINICON.xpm"
 
-// The desktop entry the task bar and the shell match the window with.
-constexpr const char* kDesktopFileName = "org.quorvel.Quorvel";
-
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
       title_(QString::fromLocal8Bit(quorvel::ApplicationTitle(applicationFilePath().toLocal8Bit().toStdString()))) {
   setApplicationVersion(QString::fromLatin1(quorvel::version::FileVersion));
-  setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+  // The desktop entry the task bar and the shell match the window with.
+  setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
   // Were the picture unreadable, the icon would be null and the platform's
   // default application icon shown instead.
   setWindowIcon(QIcon(QPixmap(MAINICON)));

@@ -54,7 +54,7 @@ TApplication::TApplication(HINSTANCE instance)
   windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
   windowClass.lpszClassName = kWindowClass;
   RegisterClassA(&windowClass);
-  // Never shown: it carries the title and owns the main window.
+  // Of no size, never seen: it carries the title and owns the main window.
   handle_ = CreateWindowExA(0, kWindowClass, title_.c_str(),
                             WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
                             nullptr, nullptr, instance_, nullptr);
@@ -69,6 +69,9 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Run(TForm1& mainWindow, int showCommand) {
+  // Shown but of no size, so never seen: the task bar lists a window that
+  // has no owner, and this one gives the entry the application's title.
+  ShowWindow(handle_, SW_SHOWNOACTIVATE);
   mainWindow.Show(showCommand);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {

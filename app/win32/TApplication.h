@@ -1,6 +1,7 @@
 #pragma once
 // The application object of the Windows program: the never-seen application
-// window that carries the title and owns the main window, the message loop,
+// window that carries the title, holds the task-bar entry and owns the main
+// window, the message loop,
 // the error box every event handler's errors go to, the plain message dialog,
 // and the reload of the decimal mark when the regional settings change.
 
