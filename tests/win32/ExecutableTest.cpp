@@ -280,6 +280,13 @@ TEST_F(ExecutableTest, OpensCentredOnTheDesktopUnderTheApplicationWindow) {
   ASSERT_NE(owner, nullptr);
   EXPECT_EQ(ClassOf(owner), "TApplication");
   EXPECT_EQ(TextOf(owner), "Quorvel");
+  // It holds the task-bar entry: a window without owner that is shown, but
+  // of no size.
+  EXPECT_EQ(GetWindow(owner, GW_OWNER), nullptr);
+  EXPECT_TRUE(IsWindowVisible(owner));
+  RECT ownerBounds;
+  GetWindowRect(owner, &ownerBounds);
+  EXPECT_TRUE(IsRectEmpty(&ownerBounds));
   EXPECT_FALSE(IsWindowVisible(Box("Button2"))) << "the camera button is never shown";
   EXPECT_TRUE(GetWindowLongA(Box("FocalLength"), GWL_STYLE) & ES_READONLY);
   EXPECT_TRUE(GetWindowLongA(Box("Ratio"), GWL_STYLE) & ES_READONLY);
