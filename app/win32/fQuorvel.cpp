@@ -79,6 +79,8 @@ HFONT MakeFont(const quorvel::form::Font& font, int height) {
                      name.c_str());
 }
 
+}  // namespace
+
 // The screen's setting and what a text measures in a font on it.
 class ScreenMeasure {
  public:
@@ -99,6 +101,8 @@ class ScreenMeasure {
  private:
   HDC dc_;
 };
+
+namespace {
 
 bool IsEdit(HWND control) {
   char name[16] = {};
@@ -142,16 +146,28 @@ void TForm1::Release() {
 }
 
 void TForm1::Build(const quorvel::form::Description<28>& description) {
-  const quorvel::form::Window& window = description.Window;
   const ScreenMeasure screen;
+  const quorvel::form::LayoutScale scale = MakeFont(description.Window, screen);
+  CreateFrame(description.Window, scale);
+  built_.reserve(description.Components.size());
+  for (const Component& component : description.Components) AddComponent(component, scale, screen);
+  CheckEveryFieldBound();
+  const auto active = std::ranges::find(built_, description.Window.ActiveControl,
+                                        [](const Built& built) { return built.Component->Name; });
+  if (active == built_.end()) Unreadable("Unknown active control", description.Window.ActiveControl);
+  activeControl_ = lastFocus_ = active->Control;
+}
 
-  // Rescaling: the font follows the screen's setting, and the layout follows
-  // what "0" then measures against what it measured when it was laid out.
+// Rescaling: the font follows the screen's setting, and the layout follows
+// what "0" then measures against what it measured when it was laid out.
+quorvel::form::LayoutScale TForm1::MakeFont(const quorvel::form::Window& window, const ScreenMeasure& screen) {
   const int fontHeight =
       quorvel::form::ScreenFontHeight(window.Font.Height, screen.PixelsPerInch(), window.PixelsPerInch);
-  font_ = MakeFont(window.Font, fontHeight);
-  const quorvel::form::LayoutScale scale{static_cast<int>(screen.Extent(font_, "0").cy), window.TextHeight};
+  font_ = ::MakeFont(window.Font, fontHeight);
+  return {static_cast<int>(screen.Extent(font_, "0").cy), window.TextHeight};
+}
 
+void TForm1::CreateFrame(const quorvel::form::Window& window, const quorvel::form::LayoutScale& scale) {
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = Application->Instance();
@@ -164,70 +180,70 @@ void TForm1::Build(const quorvel::form::Description<28>& description) {
 
   outerSize_ = {scale.Apply(window.Bounds.Width), scale.Apply(window.Bounds.Height)};
   const std::string caption(window.Caption);
+  // Owned by the application window, hidden until the message loop shows it.
   handle_ = CreateWindowExA(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                             window.Bounds.Left, window.Bounds.Top, outerSize_.cx, outerSize_.cy,
                             Application->Handle(), nullptr, Application->Instance(), this);
   if (handle_ == nullptr) throw std::runtime_error("The window could not be created");
+}
 
-  built_.reserve(description.Components.size());
-  for (const Component& component : description.Components) {
-    const int id = quorvel::win32::ControlId(built_.size());
-    const quorvel::form::Bounds bounds = scale.Apply(component.Bounds);
-    const std::string text(component.Caption);
-    DWORD style = WS_CHILD | (component.Visible ? WS_VISIBLE : 0);
-    DWORD extendedStyle = 0;
-    const char* controlClass = "STATIC";
-    SIZE size = {bounds.Width, bounds.Height};
-    HFONT font = font_;
-    switch (component.Kind) {
-      case ComponentKind::Label:
-        // Labels size themselves to their caption, on one line.
-        style |= SS_LEFT;
-        size = screen.Extent(font_, text);
-        break;
-      case ComponentKind::Edit:
-        controlClass = "EDIT";
-        extendedStyle = WS_EX_CLIENTEDGE;
-        style |= ES_LEFT | ES_AUTOHSCROLL | (component.ReadOnly ? ES_READONLY : 0) |
-                 (component.TabStop ? WS_TABSTOP : 0);
-        break;
-      case ComponentKind::Button:
-        controlClass = "BUTTON";
-        style |= BS_PUSHBUTTON | (component.TabStop ? WS_TABSTOP : 0);
-        if (!component.ParentFont) {
-          buttonFont_ = MakeFont(component.OwnFont, scale.Apply(component.OwnFont.Height));
-          font = buttonFont_;
-        }
-        break;
-    }
-    const HWND control = CreateWindowExA(extendedStyle, controlClass, text.c_str(), style, bounds.Left,
-                                         bounds.Top, size.cx, size.cy, handle_,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                         Application->Instance(), nullptr);
-    if (control == nullptr) throw std::runtime_error("A control could not be created");
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (component.Kind == ComponentKind::Edit) SendMessageA(control, EM_SETLIMITTEXT, 0, 0);  // no limit
-    Built built{control, &component};
-    if (component.Kind == ComponentKind::Edit && component.ComponentColor != quorvel::form::clWindow)
-      built.Background = CreateSolidBrush(ToColorRef(component.ComponentColor));
-    if (!component.OnClick.empty()) {
-      const auto handler = std::ranges::find(kHandlers, component.OnClick, &Handler::Name);
-      if (handler == kHandlers.end()) Unreadable("Unknown handler", component.OnClick);
-      built.OnClick = handler->Method;
-    }
-    built_.push_back(built);
-    Bind(component, control);
-    if (component.Visible) {
-      contentSize_.cx = std::max<LONG>(contentSize_.cx, bounds.Left + size.cx);
-      contentSize_.cy = std::max<LONG>(contentSize_.cy, bounds.Top + size.cy);
-    }
+// The standard control for one component, with the window's font or the
+// component's own.
+HWND TForm1::CreateControl(const Component& component, const quorvel::form::LayoutScale& scale,
+                           const ScreenMeasure& screen) {
+  const quorvel::form::Bounds bounds = scale.Apply(component.Bounds);
+  const std::string text(component.Caption);
+  DWORD style = WS_CHILD | (component.Visible ? WS_VISIBLE : 0);
+  DWORD extendedStyle = 0;
+  const char* controlClass = "STATIC";
+  SIZE size = {bounds.Width, bounds.Height};
+  HFONT font = font_;
+  switch (component.Kind) {
+    case ComponentKind::Label:
+      // Labels size themselves to their caption, on one line.
+      style |= SS_LEFT;
+      size = screen.Extent(font_, text);
+      break;
+    case ComponentKind::Edit:
+      controlClass = "EDIT";
+      extendedStyle = WS_EX_CLIENTEDGE;
+      style |= ES_LEFT | ES_AUTOHSCROLL | (component.ReadOnly ? ES_READONLY : 0) | (component.TabStop ? WS_TABSTOP : 0);
+      break;
+    case ComponentKind::Button:
+      controlClass = "BUTTON";
+      style |= BS_PUSHBUTTON | (component.TabStop ? WS_TABSTOP : 0);
+      if (!component.ParentFont) {
+        buttonFont_ = ::MakeFont(component.OwnFont, scale.Apply(component.OwnFont.Height));
+        font = buttonFont_;
+      }
+      break;
   }
-  CheckEveryFieldBound();
+  const HWND control = CreateWindowExA(
+      extendedStyle, controlClass, text.c_str(), style, bounds.Left, bounds.Top, size.cx, size.cy, handle_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(quorvel::win32::ControlId(built_.size()))),
+      Application->Instance(), nullptr);
+  if (control == nullptr) throw std::runtime_error("A control could not be created");
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (component.Kind == ComponentKind::Edit) SendMessageA(control, EM_SETLIMITTEXT, 0, 0);  // no limit
+  if (component.Visible) {
+    contentSize_.cx = std::max<LONG>(contentSize_.cx, bounds.Left + size.cx);
+    contentSize_.cy = std::max<LONG>(contentSize_.cy, bounds.Top + size.cy);
+  }
+  return control;
+}
 
-  const auto active = std::ranges::find(built_, window.ActiveControl,
-                                        [](const Built& built) { return built.Component->Name; });
-  if (active == built_.end()) Unreadable("Unknown active control", window.ActiveControl);
-  activeControl_ = lastFocus_ = active->Control;
+void TForm1::AddComponent(const Component& component, const quorvel::form::LayoutScale& scale,
+                          const ScreenMeasure& screen) {
+  Built built{CreateControl(component, scale, screen), &component};
+  if (component.Kind == ComponentKind::Edit && component.ComponentColor != quorvel::form::clWindow)
+    built.Background = CreateSolidBrush(ToColorRef(component.ComponentColor));
+  if (!component.OnClick.empty()) {
+    const auto handler = std::ranges::find(kHandlers, component.OnClick, &Handler::Name);
+    if (handler == kHandlers.end()) Unreadable("Unknown handler", component.OnClick);
+    built.OnClick = handler->Method;
+  }
+  built_.push_back(built);
+  Bind(component, built.Control);
 }
 
 void TForm1::Bind(const Component& component, HWND control) {

@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "app/core/FormDescription.h"
+#include "app/core/Placement.h"
 #include "app/core/TFORM1.h"
 #include "camera/APOGEELib_TLB.h"
 #include "camera/ComRef.h"
+
+class ScreenMeasure;
 
 class TForm1 {
   // Sets Form1 before anything else of the window is built, and clears it
@@ -92,6 +95,12 @@ class TForm1 {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
   void Build(const quorvel::form::Description<28>& description);
+  quorvel::form::LayoutScale MakeFont(const quorvel::form::Window& window, const ScreenMeasure& screen);
+  void CreateFrame(const quorvel::form::Window& window, const quorvel::form::LayoutScale& scale);
+  HWND CreateControl(const quorvel::form::Component& component, const quorvel::form::LayoutScale& scale,
+                     const ScreenMeasure& screen);
+  void AddComponent(const quorvel::form::Component& component, const quorvel::form::LayoutScale& scale,
+                    const ScreenMeasure& screen);
   void Release();
   void Bind(const quorvel::form::Component& component, HWND control);
   void CheckEveryFieldBound() const;
