@@ -7,13 +7,14 @@ each result out of its box through the clipboard, then provokes an error and
 reads the error box back through the accessibility bus as a screen reader
 would. Finally closes the window and checks the exit code.
 
-Run inside `dbus-run-session` (the accessibility bus hangs off the session
-bus). Usage: e2e_window.py PROGRAM [SCREENSHOT.png]; with a second argument it
-also saves the window, showing the plain case computed, as that picture.
-Every process it starts is ended on the way out, and every wait has a
-deadline.
+It starts a session bus of its own for the accessibility bus to hang off.
+Usage: e2e_window.py PROGRAM [SCREENSHOT.png]; with a second argument it also
+saves the window, showing the plain case computed, as that picture. Every
+process it starts is ended on the way out, even when the test itself is
+killed, and every wait has a deadline.
 """
 
+import ctypes
 import os
 import signal
 import subprocess
@@ -32,6 +33,13 @@ class Failure(Exception):
     pass
 
 
+def die_with_this_test():
+    """Run in each child before it starts: should the test itself be killed
+    (a ctest timeout), the kernel ends the child too."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL("libc.so.6").prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def wait_for(what, probe, timeout=DEADLINE):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -46,7 +54,7 @@ def start_xvfb():
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_this_test)
     os.close(write_end)
     number = b""
     end = time.monotonic() + DEADLINE
@@ -60,6 +68,26 @@ def start_xvfb():
         server.kill()
         raise Failure("Xvfb did not start")
     return server, ":" + number.decode().strip()
+
+
+def start_session_bus():
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True, preexec_fn=die_with_this_test)
+    address = bus.stdout.readline().strip()
+    if not address:
+        bus.kill()
+        raise Failure("the session bus did not start")
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+    return bus
+
+
+def stop(process):
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def xdotool(*args):
@@ -200,7 +228,7 @@ def end(program, wid, display):
 def run_at_120_pixels_per_inch(display):
     """The font grows from 11 to 14 pixels, "0" becomes 17 pixels high, and
     the layout grows by 17/13 inside the designed outer size."""
-    program = subprocess.Popen([PROGRAM], env=program_environment(display, 120))
+    program = subprocess.Popen([PROGRAM], env=program_environment(display, 120), preexec_fn=die_with_this_test)
     try:
         wid = find_window()
         window = Window(wid)
@@ -222,7 +250,7 @@ def run_at_120_pixels_per_inch(display):
 
 
 def run(display):
-    program = subprocess.Popen([PROGRAM], env=program_environment(display, 96))
+    program = subprocess.Popen([PROGRAM], env=program_environment(display, 96), preexec_fn=die_with_this_test)
     try:
         wid = find_window()
         window = Window(wid)
@@ -287,7 +315,10 @@ def run(display):
 
 
 def main():
+    # A polite stop (SIGTERM) still runs the clean-up below.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="quorvel-e2e-"))
+    bus = start_session_bus()
     server, display = start_xvfb()
     os.environ["DISPLAY"] = display
     try:
@@ -297,12 +328,8 @@ def main():
         print(f"FAILED: {error}", file=sys.stderr)
         return 1
     finally:
-        server.send_signal(signal.SIGTERM)
-        try:
-            server.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            server.kill()
-            server.wait()
+        stop(server)
+        stop(bus)
     print("PASS")
     return 0
 
