@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,14 +163,16 @@ HWND IconControl(HWND box) {
 
 class Program {
  public:
-  explicit Program(const char* path, const char* environment = nullptr) {
+  // `environment`: variables the program gets on top of this test's (the
+  // fake camera driver reads its script from there).
+  explicit Program(const char* path, const std::vector<std::pair<const char*, std::string>>& environment = {}) {
     std::string commandLine = std::string("\"") + path + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (environment != nullptr) SetEnvironmentVariableA("QUORVEL_FAKE_CAMERA_FAILURE", environment);
+    for (const auto& [name, value] : environment) SetEnvironmentVariableA(name, value.c_str());
     started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                               &process_);
-    SetEnvironmentVariableA("QUORVEL_FAKE_CAMERA_FAILURE", nullptr);
+    for (const auto& [name, value] : environment) SetEnvironmentVariableA(name, nullptr);
   }
   ~Program() {
     if (!started_) return;
@@ -210,8 +214,8 @@ class ExecutableTest : public testing::Test {
  protected:
   void SetUp() override { Start(); }
 
-  void Start(const char* cameraFailure = nullptr) {
-    program_ = std::make_unique<Program>(kExecutable, cameraFailure);
+  void Start(const std::vector<std::pair<const char*, std::string>>& environment = {}) {
+    program_ = std::make_unique<Program>(kExecutable, environment);
     ASSERT_TRUE(program_->Started()) << kExecutable;
     form_ = program_->WaitForWindow("TForm1");
     ASSERT_NE(form_, nullptr) << "the main window did not appear";
@@ -380,7 +384,7 @@ TEST_F(ExecutableTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
 TEST_F(ExecutableTest, AFailedCameraSetupShowsThePlainMessageDialog) {
   PostMessageA(form_, WM_CLOSE, 0, 0);
   ASSERT_EQ(program_->ExitCode(), 0u);
-  Start("Camera not found.\r\n");
+  Start({{"QUORVEL_FAKE_CAMERA_FAILURE", "Camera not found.\r\n"}});
   const HWND button2 = Box("Button2");
   PostMessageA(form_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button2), BN_CLICKED), reinterpret_cast<LPARAM>(button2));
   const HWND dialog = WaitForBox("Quorvel");
@@ -496,6 +500,29 @@ TEST(LargeFonts, TheLayoutGrowsWithTheFont) {
   EXPECT_EQ(bounds.bottom - bounds.top, scale.Apply(21));
   PostMessageA(form, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+TEST_F(ExecutableTest, TheCameraIsReleasedAtExitWhileComIsStillInitialised) {
+  PostMessageA(form_, WM_CLOSE, 0, 0);
+  ASSERT_EQ(program_->ExitCode(), 0u);
+  char folder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, folder);
+  const std::string log = std::string(folder) + "fake-camera.log";
+  DeleteFileA(log.c_str());
+  Start({{"QUORVEL_FAKE_CAMERA_LOG", log}});
+  const HWND button2 = Box("Button2");
+  SendMessageA(form_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button2), BN_CLICKED), reinterpret_cast<LPARAM>(button2));
+  EXPECT_EQ(FindProcessWindow(program_->Id(), "#32770"), nullptr) << "a successful set-up shows nothing";
+  PostMessageA(form_, WM_CLOSE, 0, 0);
+  ASSERT_EQ(program_->ExitCode(), 0u);
+  std::string written;
+  if (std::FILE* file = std::fopen(log.c_str(), "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, file)) written += line;
+    std::fclose(file);
+  }
+  EXPECT_EQ(written, "destroy 1\n") << "released once, before CoUninitialize";
+  DeleteFileA(log.c_str());
 }
 
 TEST(BrokenStartup, TheApplicationErrorBoxAndExitCodeOne) {

@@ -37,6 +37,27 @@ void LeaveErrorInfo() {
   created->Release();
 }
 
+// Whether COM is still initialised on this thread, asked without changing
+// anything: creation answers CO_E_NOTINITIALIZED only when it is not.
+bool ComIsInitialised() {
+  constexpr CLSID kNoSuchClass = {0x0BADC0DE, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+  void* object = nullptr;
+  return CoCreateInstance(kNoSuchClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object) !=
+         CO_E_NOTINITIALIZED;
+}
+
+// For a program under test in a process of its own: when this variable names
+// a file, each destroyed object adds a line there, saying whether COM was
+// still initialised at that moment.
+void ReportDestroyedToFile(int number) {
+  char path[MAX_PATH] = {};
+  if (GetEnvironmentVariableA("QUORVEL_FAKE_CAMERA_LOG", path, MAX_PATH) == 0) return;
+  if (std::FILE* log = std::fopen(path, "a")) {
+    std::fprintf(log, "destroy %d%s\n", number, ComIsInitialised() ? "" : " after CoUninitialize");
+    std::fclose(log);
+  }
+}
+
 class FakeCamera final : public quorvel::ICamera {
  public:
   FakeCamera() : number_(++control.objectsMade) { ++control.liveObjects; }
@@ -64,6 +85,7 @@ class FakeCamera final : public quorvel::ICamera {
     Log("Release %d -> %lu", number_, left);
     if (left == 0) {
       Log("destroy %d", number_);
+      ReportDestroyedToFile(number_);
       --control.liveObjects;
       delete this;
     }
