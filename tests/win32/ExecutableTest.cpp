@@ -254,13 +254,23 @@ class ExecutableTest : public testing::Test {
   void CalculateWithKeys() {
     FocusOn("PixYe");
     PressAndSettle(VK_TAB);
-    ASSERT_EQ(NameOf(program_->Focus()), "Button1");
+    ASSERT_EQ(FocusOnceSettled("Button1"), "Button1");
     PressAndSettle(VK_RETURN);
   }
   // Moves the focus with the mouse-free means a user has: Tab until there.
   void FocusOn(std::string_view name) {
-    for (int i = 0; i < 12 && program_->Focus() != Box(name); ++i) PressAndSettle(VK_TAB);
+    for (int i = 0; i < 12 && program_->Focus() != Box(name); ++i) {
+      const HWND before = program_->Focus();
+      PressAndSettle(VK_TAB);
+      WaitUntil([&] { return program_->Focus() != before; }, 3000ms);
+    }
     ASSERT_EQ(NameOf(program_->Focus()), name);
+  }
+  // The name of the focused component once it is `expected`, or after a
+  // while whatever it is then: keys may take their time on a busy machine.
+  std::string FocusOnceSettled(std::string_view expected) const {
+    WaitUntil([&] { return program_->Focus() == Box(expected); }, 3000ms);
+    return NameOf(program_->Focus());
   }
   HWND WaitForBox(const char* caption) const { return program_->WaitForWindow("#32770", caption); }
 
@@ -309,19 +319,19 @@ TEST_F(ExecutableTest, TabFollowsTheTabOrderFromTheFirstFocusInX1e) {
                                   "Button1", "Aperture", "X1e"};
   for (const char* expected : forwards) {
     PressAndSettle(VK_TAB);
-    EXPECT_EQ(NameOf(program_->Focus()), expected) << "Tab: results and the hidden button are skipped";
+    EXPECT_EQ(FocusOnceSettled(expected), expected) << "Tab: results and the hidden button are skipped";
   }
   const char* const backwards[] = {"Aperture", "Button1", "PixYe"};
   for (const char* expected : backwards) {
     PressAndSettle(VK_TAB, true);
-    EXPECT_EQ(NameOf(program_->Focus()), expected) << "Shift+Tab";
+    EXPECT_EQ(FocusOnceSettled(expected), expected) << "Shift+Tab";
   }
 }
 
 TEST_F(ExecutableTest, ABoxEnteredWithTabHasItsWholeTextSelected) {
   Type("Y1e", "12345");
   PressAndSettle(VK_TAB);
-  ASSERT_EQ(NameOf(program_->Focus()), "Y1e");
+  ASSERT_EQ(FocusOnceSettled("Y1e"), "Y1e");
   DWORD start = 1, end = 0;
   SendMessageA(Box("Y1e"), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);

@@ -46,10 +46,9 @@ class WindowTest : public testing::Test {
         {form_->SepSece, "30"},   {form_->PixXe, "9"},    {form_->PixYe, "9"}};
     for (const auto& [box, text] : boxes) SetWindowTextA(box, text);
   }
-  void ClickOn(HWND button) {
-    SendMessageA(form_->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(button));
-  }
+  // The handlers are called directly, not through a click: an error then
+  // fails the test instead of waiting in an error box that nobody closes.
+  void Calculate() { form_->Button1Click(form_->Button1); }
 
   std::unique_ptr<TApplication> application_;
   std::unique_ptr<TForm1> form_;
@@ -63,16 +62,16 @@ TEST_F(WindowTest, SettingsChangeSwitchesToTheUsersSeparator) {
   SetThreadLocale(kUsEnglish);
   quorvel::LoadDecimalMark();
   TypeThePlainCase();
-  ClickOn(form_->Button1);
+  Calculate();
   ASSERT_EQ(TextOf(form_->Ratio), "30.9");
 
   SendMessageA(Application->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
   EXPECT_EQ(quorvel::DecimalMark, ',');
-  ClickOn(form_->Button1);
+  Calculate();
   EXPECT_EQ(TextOf(form_->FocalLength), "6188");
   EXPECT_EQ(TextOf(form_->Ratio), "30,9") << "written with the new separator";
   SetWindowTextA(form_->PixXe, "9,0");
-  ClickOn(form_->Button1);
+  Calculate();
   EXPECT_EQ(TextOf(form_->Ratio), "30,9") << "and read with it";
 }
 
@@ -85,7 +84,7 @@ TEST_F(WindowTest, TheWindowReleasesItsCameraWhenDestroyed) {
   FakeCameraControl& control = *controlBlock();
   control = FakeCameraControl{};
 
-  ClickOn(form_->Button2);
+  form_->Button2Click(form_->Button2);
   EXPECT_EQ(control.liveObjects, 1) << "kept in FCamera";
   form_.reset();
   EXPECT_EQ(control.liveObjects, 0) << "released with the window, while COM is still up";
