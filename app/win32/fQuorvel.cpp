@@ -1,6 +1,7 @@
 #include "app/win32/fQuorvel.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -155,7 +156,7 @@ void TForm1::Build(const quorvel::form::Description<28>& description) {
   const auto active = std::ranges::find(built_, description.Window.ActiveControl,
                                         [](const Built& built) { return built.Component->Name; });
   if (active == built_.end()) Unreadable("Unknown active control", description.Window.ActiveControl);
-  activeControl_ = lastFocus_ = active->Control;
+  lastFocus_ = active->Control;  // where the first showing puts the focus
 }
 
 // Rescaling: the font follows the screen's setting, and the layout follows

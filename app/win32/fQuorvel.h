@@ -8,7 +8,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <vector>
 
 #include "app/core/FormDescription.h"
@@ -115,7 +114,6 @@ class TForm1 {
   HFONT font_ = nullptr;
   HFONT buttonFont_ = nullptr;  // Calculate's own bold font
   std::vector<Built> built_;
-  HWND activeControl_ = nullptr;
   HWND lastFocus_ = nullptr;  // given back when the window is active again
   SIZE outerSize_ = {};
   SIZE contentSize_ = {};     // the components' extent, for the scroll bars
