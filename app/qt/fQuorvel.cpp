@@ -15,6 +15,8 @@
 #include "app/core/Placement.h"
 #include "app/qt/FormBuilder.h"
 #include "app/qt/ShowErrorBox.h"
+#include "app/qt/ShowMessage.h"
+#include "camera/CameraLink.h"
 
 TForm1* Form1 = nullptr;
 
@@ -206,6 +208,4 @@ void TForm1::PlaceOnFirstShow() {
 
 void TForm1::Button1Click(QObject* /*Sender*/) { quorvel::CalculateInto(*this, TextOf, SetText); }
 
-void TForm1::Button2Click(QObject* /*Sender*/) {
-  // The camera link's action comes here.
-}
+void TForm1::Button2Click(QObject* /*Sender*/) { quorvel::ConnectCamera(FCamera, ShowMessage); }

@@ -12,6 +12,8 @@
 #include "app/core/TFORM1.h"
 #include "app/qt/Components.h"
 #include "app/qt/FormBuilder.h"
+#include "camera/APOGEELib_TLB.h"
+#include "camera/ComRef.h"
 
 class TForm1 : public QScrollArea {
   Q_OBJECT
@@ -80,8 +82,10 @@ class TForm1 : public QScrollArea {
   QWidget* content_ = nullptr;  // holds the components; scrolls when the window is smaller
   QSize designedOuterSize_;
   bool shown_ = false;
-  // The camera link's reference goes here, after the components: it is released
-  // after they are destroyed and before the program shuts COM down.
+  // The camera the hidden button connected, if any. Declared after the
+  // components, so it is released after they are destroyed, and the program
+  // destroys the window before it shuts COM down.
+  quorvel::ComRef<quorvel::ICamera> FCamera;
 };
 
 // The one main window: set as soon as the instance exists, empty again if

@@ -257,8 +257,11 @@ class WindowTest : public QObject {
     QVERIFY(form_->Button2->isHidden());
     QCOMPARE(form_->Button2->text(), QStringLiteral("Button2"));
     QSignalSpy clicked(form_->Button2, &QPushButton::clicked);
+    BoxWatcher watcher;  // no driver here: the camera link's error comes up
     form_->Button2->click();  // only code can do this
     QCOMPARE(clicked.count(), 1);
+    QCOMPARE(watcher.Seen().size(), std::size_t{1});
+    QCOMPARE(watcher.Seen().front().caption, kTitle);
   }
 
   void boxesCarryTheirLabelsAsAccessibleNames() {

@@ -1,0 +1,110 @@
+// The hidden button's action inside the real window, with a real driver
+// library: which box shows which text, and that the window hands its camera
+// back before the program shuts COM down.
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BoxWatcher.h"
+#include "app/qt/TApplication.h"
+#include "app/qt/fQuorvel.h"
+#include "camera/APOGEELib_TLB.h"
+#include "platform/ComTesting.h"
+#include "tests/camera/FakeDriverControl.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Camerabuttontests");
+
+// A driver folder of the test's own, with the fake driver installed as the
+// camera's class when asked.
+class DriverFolder {
+ public:
+  explicit DriverFolder(bool withDriver) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-window-drivers-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    quorvel::com::SetDriverDirectoryForTesting(path_);
+    if (!withDriver) return;
+    const std::string file = path_ + '/' + quorvel::com::DriverFileName(quorvel::CLSID_Camera);
+    std::filesystem::copy_file(FAKE_DRIVER_PATH, file);
+    chmod(file.c_str(), 0755);
+    handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    control_ = reinterpret_cast<FakeDriverControl* (*)()>(dlsym(handle_, kFakeDriverControlSymbol))();
+  }
+  ~DriverFolder() {
+    if (handle_ != nullptr) dlclose(handle_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  FakeDriverControl& Control() { return *control_; }
+
+ private:
+  std::string path_;
+  void* handle_ = nullptr;
+  FakeDriverControl* control_ = nullptr;
+};
+
+}  // namespace
+
+class CameraButtonTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QCOMPARE(CoInitialize(nullptr), S_OK); }
+  void cleanup() { CoUninitialize(); }
+
+  void anUnregisteredDriverGoesToTheErrorBox() {
+    DriverFolder folder(false);
+    auto form = std::make_unique<TForm1>();
+    BoxWatcher watcher;
+    form->Button2->click();  // as its click event would, through the window's guard
+    QCOMPARE(watcher.Seen().size(), std::size_t{1});
+    const BoxWatcher::Box& box = watcher.Seen().front();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.caption, kTitle);
+    QCOMPARE(box.text, QStringLiteral("Class not registered."));
+  }
+
+  void aFailedSetupGoesToThePlainDialogAsItIs() {
+    DriverFolder folder(true);
+    folder.Control().script.setupResult = static_cast<HRESULT>(0x80040200u);
+    folder.Control().script.leavesErrorInfo = true;
+    folder.Control().script.description = u"Camera not found.\r\n";
+    auto form = std::make_unique<TForm1>();
+    BoxWatcher watcher;
+    form->Button2->click();  // as its click event would, through the window's guard
+    QCOMPARE(watcher.Seen().size(), std::size_t{1});
+    const BoxWatcher::Box& box = watcher.Seen().front();
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.caption, kTitle);
+    QCOMPARE(box.text, QStringLiteral("Camera not found"));
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(box.okIsTheButton);
+  }
+
+  void theWindowReleasesItsCameraWhenDestroyed() {
+    DriverFolder folder(true);
+    auto form = std::make_unique<TForm1>();
+    BoxWatcher watcher;
+    form->Button2->click();  // as its click event would, through the window's guard
+    QVERIFY(watcher.Seen().empty());
+    QCOMPARE(folder.Control().liveObjects, 1);  // kept by the window after a successful set-up
+    form.reset();
+    QCOMPARE(folder.Control().liveObjects, 0);  // gone with the window, while COM is still up
+  }
+};
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  CameraButtonTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "CameraButtonTest.moc"
