@@ -1,5 +1,6 @@
 #include "calc/DecimalForm.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -213,10 +214,10 @@ DecimalForm ToDecimalForm(long double value, int decimals) {
   return form;
 }
 
-void WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark, std::string& out) {
-  // The text is written after room for a short padding, so that the common
-  // case becomes one copy into the string. The longest text is "-", 18
-  // integer digits, the mark and 18 decimals.
+std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark) {
+  // The text is written after room for a short padding, so that the string is
+  // made in one go. The longest text is "-", 18 integer digits, the mark and
+  // 18 decimals.
   constexpr int kPaddingRoom = 24;
   char buffer[kPaddingRoom + 40];
   char* const text = buffer + kPaddingRoom;
@@ -239,29 +240,32 @@ void WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mar
     } while (shown != 0);
     while (n > 0) *p++ = reversed[--n];
   } else {
-    int next = 0;  // next digit of the form to write
-    auto digitOrZero = [&] { return next < form.count ? form.digits[next++] : '0'; };
+    // The digits fill the integer part and then the decimals; zeros stand in
+    // where they run out, and ahead of them when the exponent is negative.
+    // (Loops, not memcpy: the runs are short and of varying length.)
+    const char* digit = form.digits;
+    const char* const digitsEnd = form.digits + form.count;
     if (form.exponent <= 0) {
       *p++ = '0';
     } else {
-      for (int i = 0; i < form.exponent; ++i) *p++ = digitOrZero();
+      for (int i = 0; i < form.exponent; ++i) *p++ = digit != digitsEnd ? *digit++ : '0';
     }
     if (decimals > 0) {
       *p++ = mark;
       int i = 0;
       for (; i < decimals && i < -form.exponent; ++i) *p++ = '0';
-      for (; i < decimals; ++i) *p++ = digitOrZero();
+      for (; i < decimals; ++i) *p++ = digit != digitsEnd ? *digit++ : '0';
     }
   }
   const int length = static_cast<int>(p - text);
   const int padding = width > length ? width - length : 0;
   if (padding <= kPaddingRoom) {
-    std::memset(text - padding, ' ', static_cast<std::size_t>(padding));
-    out.append(text - padding, static_cast<std::size_t>(length + padding));
-  } else {
-    out.append(static_cast<std::size_t>(padding), ' ');
-    out.append(text, static_cast<std::size_t>(length));
+    for (int i = 1; i <= padding; ++i) text[-i] = ' ';
+    return std::string(text - padding, static_cast<std::size_t>(length + padding));
   }
+  std::string padded(static_cast<std::size_t>(padding), ' ');
+  padded.append(text, static_cast<std::size_t>(length));
+  return padded;
 }
 
 }  // namespace quorvel::detail

@@ -40,8 +40,8 @@ bool DoubleDigits(double magnitude, SignificantDigits& digits);
 // away from zero. Must run inside an ExtendedScope.
 DecimalForm ToDecimalForm(long double value, int decimals);
 
-// Appends the text of a form: fixed notation with `decimals` places below
-// 10^18, scientific from there on, padded on the left with spaces to `width`.
-void WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark, std::string& out);
+// The text of a form: fixed notation with `decimals` places below 10^18,
+// scientific from there on, padded on the left with spaces to `width`.
+std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark);
 
 }  // namespace quorvel::detail

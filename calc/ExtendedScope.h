@@ -4,12 +4,13 @@
 //
 // Inside the scope the x87 rounds to a 64-bit significand, to nearest, with
 // every exception masked (faults are found by testing operands and results,
-// never by traps), and SSE exceptions are masked as well. On the way out, by
-// any path, the caller's x87 control word, its exception flags and the SSE
-// control/status register are put back exactly. The common case costs three
-// reads and a compare: the control word is written only when it differs, and
-// the x87 environment is reloaded only when our arithmetic raised a flag the
-// caller did not already have and could not simply be cleared.
+// never by traps), and, where the code may use SSE, SSE exceptions are masked
+// as well. On the way out, by any path, the caller's x87 control word, its
+// exception flags and the SSE control/status register are put back exactly.
+// The common case costs two reads and a compare: the control word is written
+// only when it differs, and the x87 environment is reloaded only when our
+// arithmetic raised a flag the caller did not already have and could not
+// simply be cleared.
 
 #include <cstdint>
 
@@ -19,20 +20,29 @@
 
 namespace quorvel::detail {
 
-class ExtendedScope {
+// Whether the code inside a scope may do SSE arithmetic (which can raise SSE
+// flags) or runs on the x87 and integers alone, which cannot touch the SSE
+// control/status register and so need not pay to save and restore it.
+enum class SseUse { None, Some };
+
+template <SseUse kSse>
+class BasicExtendedScope {
  public:
-  ExtendedScope() noexcept {
+  BasicExtendedScope() noexcept {
     asm volatile("fnstcw %0" : "=m"(callerControl_)::"memory");
     asm volatile("fnstsw %0" : "=m"(callerStatus_)::"memory");
-    asm volatile("stmxcsr %0" : "=m"(callerMxcsr_)::"memory");
     const std::uint16_t wanted =
         static_cast<std::uint16_t>((callerControl_ | kMaskAll | kPrecision64) & ~kRoundingBits);
-    if (wanted != callerControl_) LoadControl(wanted);
-    const std::uint32_t wantedMxcsr = callerMxcsr_ | kSseMaskAll;
-    if (wantedMxcsr != callerMxcsr_) LoadMxcsr(wantedMxcsr);
+    controlChanged_ = wanted != callerControl_;
+    if (controlChanged_) LoadControl(wanted);
+    if constexpr (kSse == SseUse::Some) {
+      asm volatile("stmxcsr %0" : "=m"(callerMxcsr_)::"memory");
+      const std::uint32_t wantedMxcsr = callerMxcsr_ | kSseMaskAll;
+      if (wantedMxcsr != callerMxcsr_) LoadMxcsr(wantedMxcsr);
+    }
   }
 
-  ~ExtendedScope() {
+  ~BasicExtendedScope() {
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=m"(status)::"memory");
     if ((status & kFlagBits) != (callerStatus_ & kFlagBits)) {
@@ -42,16 +52,16 @@ class ExtendedScope {
         RestoreFlagsAndControl();
       }
     }
-    std::uint16_t control;
-    asm volatile("fnstcw %0" : "=m"(control)::"memory");
-    if (control != callerControl_) LoadControl(callerControl_);
-    std::uint32_t mxcsr;
-    asm volatile("stmxcsr %0" : "=m"(mxcsr)::"memory");
-    if (mxcsr != callerMxcsr_) LoadMxcsr(callerMxcsr_);
+    if (controlChanged_) LoadControl(callerControl_);
+    if constexpr (kSse == SseUse::Some) {
+      std::uint32_t mxcsr;
+      asm volatile("stmxcsr %0" : "=m"(mxcsr)::"memory");
+      if (mxcsr != callerMxcsr_) LoadMxcsr(callerMxcsr_);
+    }
   }
 
-  ExtendedScope(const ExtendedScope&) = delete;
-  ExtendedScope& operator=(const ExtendedScope&) = delete;
+  BasicExtendedScope(const BasicExtendedScope&) = delete;
+  BasicExtendedScope& operator=(const BasicExtendedScope&) = delete;
 
  private:
   static constexpr std::uint16_t kMaskAll = 0x003F;       // IM DM ZM OM UM PM
@@ -84,7 +94,13 @@ class ExtendedScope {
 
   std::uint16_t callerControl_;
   std::uint16_t callerStatus_;
-  std::uint32_t callerMxcsr_;
+  bool controlChanged_;
+  std::uint32_t callerMxcsr_ = 0;
 };
+
+// For the conversions, which keep to the x87 and integers.
+using ExtendedScope = BasicExtendedScope<SseUse::None>;
+// For the calculation, whose double quantities may pass through SSE.
+using ExtendedScopeWithSse = BasicExtendedScope<SseUse::Some>;
 
 }  // namespace quorvel::detail

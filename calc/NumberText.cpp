@@ -39,14 +39,9 @@ std::string FormatFixed(long double value, int width, int decimals) {
       form = detail::ToDecimalForm(value, decimals);
     }
   }
-  std::string text;
-  if (nonFinite != nullptr) {
-    const int length = static_cast<int>(std::strlen(nonFinite));
-    if (width > length) text.append(static_cast<std::size_t>(width - length), ' ');
-    text += nonFinite;
-  } else {
-    detail::WriteDecimalForm(form, width, decimals, DecimalMark, text);
-  }
+  if (nonFinite == nullptr) return detail::WriteDecimalForm(form, width, decimals, DecimalMark);
+  std::string text = nonFinite;
+  if (width > static_cast<int>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   return text;
 }
 

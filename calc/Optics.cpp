@@ -48,7 +48,7 @@ long double Divide(long double numerator, long double denominator) {
 }  // namespace
 
 OpticsResult ComputeOptics(const OpticsInput& boxes) {
-  detail::ExtendedScope scope;
+  detail::ExtendedScopeWithSse scope;
 
   const double x1 = Hold(Read(boxes.X1e));
   const double x2 = Hold(Read(boxes.X2e));

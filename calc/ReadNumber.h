@@ -67,7 +67,7 @@ inline constexpr std::int64_t kPowerSafeForIntegers = 4912;
 // Reads `text` with `mark` as the decimal separator. Returns false when the text
 // is not accepted, including a value beyond the extended range. Must run inside
 // an ExtendedScope.
-inline bool ReadNumber(std::string_view text, char mark, long double& value) noexcept {
+[[gnu::always_inline]] inline bool ReadNumber(std::string_view text, char mark, long double& value) noexcept {
   const char* p = text.data();
   const char* const end = p + text.size();
 
