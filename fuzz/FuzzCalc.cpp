@@ -18,37 +18,11 @@
 #include "calc/Exception.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
+#include "tests/calc/FloatEnvironment.h"
 
 namespace {
 
-struct FloatEnvironment {
-  std::uint16_t control;
-  std::uint16_t flags;
-  std::uint32_t mxcsr;
-  bool operator==(const FloatEnvironment&) const = default;
-};
-
-FloatEnvironment ReadEnvironment() {
-  FloatEnvironment env;
-  std::uint16_t status;
-  asm volatile("fnstcw %0" : "=m"(env.control)::"memory");
-  asm volatile("fnstsw %0" : "=m"(status)::"memory");
-  asm volatile("stmxcsr %0" : "=m"(env.mxcsr)::"memory");
-  env.flags = status & 0xFF;
-  return env;
-}
-
-void LoadEnvironment(const FloatEnvironment& wanted) {
-  struct {
-    std::uint16_t control, pad0, status, pad1;
-    std::uint32_t rest[5];
-  } env;
-  asm volatile("fnstenv %0" : "=m"(env)::"memory");
-  env.control = wanted.control;
-  env.status = static_cast<std::uint16_t>((env.status & ~0xFF) | wanted.flags);
-  asm volatile("fldenv %0" ::"m"(env) : "memory");
-  asm volatile("ldmxcsr %0" ::"m"(wanted.mxcsr) : "memory");
-}
+using quorvel::test::FloatEnvironment;
 
 // Every exception masked, so that the fuzzer's own code between the calls
 // cannot trap; precision, rounding and pending flags vary with the input.
@@ -67,12 +41,12 @@ FloatEnvironment CallerEnvironment(std::uint8_t selector) {
 
 template <typename Call>
 void WithCallerEnvironment(std::uint8_t selector, Call call) {
-  const FloatEnvironment original = ReadEnvironment();
+  const FloatEnvironment original = quorvel::test::ReadFloatEnvironment();
   const FloatEnvironment caller = CallerEnvironment(selector);
-  LoadEnvironment(caller);
+  quorvel::test::LoadFloatEnvironment(caller);
   call();
-  const FloatEnvironment after = ReadEnvironment();
-  LoadEnvironment(original);
+  const FloatEnvironment after = quorvel::test::ReadFloatEnvironment();
+  quorvel::test::LoadFloatEnvironment(original);
   if (!(after == caller)) Fail("floating-point environment changed");
 }
 

@@ -9,42 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "FloatEnvironment.h"
 #include "calc/Exception.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
 
 namespace quorvel::test {
 namespace {
-
-struct FloatEnvironment {
-  std::uint16_t control;
-  std::uint16_t flags;  // exception flags, stack fault, summary
-  std::uint32_t mxcsr;
-  bool operator==(const FloatEnvironment&) const = default;
-};
-
-FloatEnvironment Read() {
-  FloatEnvironment env;
-  std::uint16_t status;
-  asm volatile("fnstcw %0" : "=m"(env.control)::"memory");
-  asm volatile("fnstsw %0" : "=m"(status)::"memory");
-  asm volatile("stmxcsr %0" : "=m"(env.mxcsr)::"memory");
-  env.flags = status & 0xFF;
-  return env;
-}
-
-// Loads a whole environment: flags can only be set through fldenv.
-void Load(const FloatEnvironment& wanted) {
-  struct {
-    std::uint16_t control, pad0, status, pad1;
-    std::uint32_t rest[5];
-  } env;
-  asm volatile("fnstenv %0" : "=m"(env)::"memory");
-  env.control = wanted.control;
-  env.status = static_cast<std::uint16_t>((env.status & ~0xFF) | wanted.flags);
-  asm volatile("fldenv %0" ::"m"(env) : "memory");
-  asm volatile("ldmxcsr %0" ::"m"(wanted.mxcsr) : "memory");
-}
 
 // A random caller: any precision and rounding, any exception flags already
 // raised, and any unmasked exceptions whose flag is not pending (a pending
@@ -71,18 +42,18 @@ std::string RandomText(std::mt19937_64& random) {
 
 TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
   std::mt19937_64 random(7);
-  const FloatEnvironment original = Read();
+  const FloatEnvironment original = ReadFloatEnvironment();
   const OpticsResult plainResult = ComputeOptics({"200", "100", "100", "400", "500", "2", "30", "9", "9"});
   for (int i = 0; i < 30000; ++i) {
     const FloatEnvironment caller = RandomEnvironment(random);
     const std::string texts[9] = {RandomText(random), RandomText(random), RandomText(random),
                                   RandomText(random), RandomText(random), RandomText(random),
                                   RandomText(random), RandomText(random), RandomText(random)};
-    // volatile: computed here, under the test's own settings, not moved past Load()
+    // volatile: computed here, under the test's own settings, not moved past the load
     const volatile long double value = static_cast<long double>(random()) / static_cast<long double>(random() | 1);
     const bool plain = random() % 8 == 0;
 
-    Load(caller);
+    LoadFloatEnvironment(caller);
     bool threw = false;
     OpticsResult result;
     try {
@@ -97,8 +68,8 @@ TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
     } catch (const Exception&) {
       threw = true;
     }
-    const FloatEnvironment after = Read();
-    Load(original);
+    const FloatEnvironment after = ReadFloatEnvironment();
+    LoadFloatEnvironment(original);
 
     ASSERT_EQ(after, caller) << "call " << i << (threw ? " (failed)" : "");
     if (plain && !result.FocalLength.empty()) {
