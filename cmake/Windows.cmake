@@ -6,16 +6,9 @@
 enable_language(C)  # GoogleTest's projects ask for it
 enable_language(RC)
 
-# The regional settings are the system's own here: only the header, which
-# includes <windows.h>, and no stand-in code.
-add_library(quorvel_regional INTERFACE)
-target_include_directories(quorvel_regional INTERFACE ${PROJECT_SOURCE_DIR})
-
-# COM is the system's own too.
-add_library(quorvel_com INTERFACE)
-target_include_directories(quorvel_com INTERFACE ${PROJECT_SOURCE_DIR})
-target_link_libraries(quorvel_com INTERFACE ole32 oleaut32 uuid)
-
+# The regional settings and COM are the system's own here (platform/ gives
+# only their headers).
+add_subdirectory(platform)
 add_subdirectory(calc)
 add_subdirectory(camera)
 add_subdirectory(app/core)
