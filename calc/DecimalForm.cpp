@@ -168,25 +168,16 @@ void WriteEighteenDigits(std::uint64_t n, char* out) {
 
 }  // namespace
 
-DecimalForm ToDecimalForm(long double value, int decimals) {
-  DecimalForm form;
-  if (value == 0.0L) return form;
+namespace {
 
-  // A value that is a double, as the calculation's results are, gets its
-  // digits in integer arithmetic: the same roundings without touching the
-  // x87, whose status flags would then have to be cleared again (slow). The
-  // test below is exact for such a value and raises no flag.
-  const long double magnitude = __builtin_fabsl(value);
-  const double nearest = static_cast<double>(magnitude);
-  SignificantDigits digits;
-  if (static_cast<long double>(nearest) != magnitude || !DoubleDigits(nearest, digits)) {
-    digits = ExtendedDigits(magnitude);
-  }
+// Rounds 18 significant digits to `decimals` places: keeps K digits, halves
+// away from zero, drops trailing zeros.
+DecimalForm RoundToDecimals(const SignificantDigits& digits, bool negative, int decimals) {
+  DecimalForm form;
   int exponent = digits.exponent;
   char raw[DecimalForm::kMaxDigits];
   WriteEighteenDigits(digits.integer, raw);
 
-  // Round to `decimals` places: keep K digits, halves away from zero.
   const int keep = exponent + decimals;
   int count = DecimalForm::kMaxDigits;
   if (keep < 0) {
@@ -209,9 +200,41 @@ DecimalForm ToDecimalForm(long double value, int decimals) {
 
   form.exponent = static_cast<std::int16_t>(exponent);
   form.count = static_cast<std::uint8_t>(count);
-  form.negative = count > 0 && value < 0.0L;
+  form.negative = count > 0 && negative;
   std::memcpy(form.digits, raw, sizeof raw);  // a fixed size copies without a call
   return form;
+}
+
+}  // namespace
+
+DecimalForm ToDecimalForm(long double value, int decimals) {
+  if (value == 0.0L) return DecimalForm{};
+  // A value that is a double gets its digits in integer arithmetic: the same
+  // roundings without touching the x87, whose status flags would then have to
+  // be cleared again (slow). The test below is exact for such a value and
+  // raises no flag.
+  const long double magnitude = __builtin_fabsl(value);
+  const double nearest = static_cast<double>(magnitude);
+  SignificantDigits digits;
+  if (static_cast<long double>(nearest) != magnitude || !DoubleDigits(nearest, digits)) {
+    digits = ExtendedDigits(magnitude);
+  }
+  return RoundToDecimals(digits, value < 0.0L, decimals);
+}
+
+bool ToDecimalForm(double value, int decimals, DecimalForm& form) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+  if ((bits << 1) == 0) {  // either zero
+    form = DecimalForm{};
+    return true;
+  }
+  if ((bits >> 52 & 0x7FF) == 0x7FF) return false;  // not finite
+  SignificantDigits digits;
+  if (!DoubleDigits(magnitude, digits)) return false;
+  form = RoundToDecimals(digits, negative, decimals);
+  return true;
 }
 
 std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark) {

@@ -40,6 +40,11 @@ bool DoubleDigits(double magnitude, SignificantDigits& digits);
 // away from zero. Must run inside an ExtendedScope.
 DecimalForm ToDecimalForm(long double value, int decimals);
 
+// The same for a double, in integer arithmetic alone, so that it touches no
+// floating-point state and needs no scope. False where the double is not
+// finite or needs the extended path (below about 1e-9 or from 1e18 on).
+bool ToDecimalForm(double value, int decimals, DecimalForm& form);
+
 // The text of a form: fixed notation with `decimals` places below 10^18,
 // scientific from there on, padded on the left with spaces to `width`.
 std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark);

@@ -23,26 +23,49 @@ long double ParseNumberText(std::string_view text) {
   return value;
 }
 
-std::string FormatFixed(long double value, int width, int decimals) {
-  decimals = std::clamp(decimals, 0, static_cast<int>(detail::DecimalForm::kMaxDigits));
-  // Even comparing an extended subnormal raises a flag, so the value is not
-  // looked at before the scope is in place.
+namespace {
+
+// Any value, through the scope. A double is widened only once the scope is in
+// place, because loading a subnormal double into the x87 raises a flag too.
+template <typename Number>
+std::string FormatInScope(Number value, int width, int decimals) {
   detail::DecimalForm form;
   const char* nonFinite = nullptr;
   {
+    // Even comparing an extended subnormal raises a flag, so the value is not
+    // looked at before the scope is in place.
     detail::ExtendedScope scope;
-    if (__builtin_isnan(value)) {
+    asm volatile("" : "+m"(value));  // not read before this point
+    const long double extended = value;
+    if (__builtin_isnan(extended)) {
       nonFinite = "NAN";
-    } else if (__builtin_isinf(value)) {
-      nonFinite = value < 0 ? "-INF" : "INF";
+    } else if (__builtin_isinf(extended)) {
+      nonFinite = extended < 0 ? "-INF" : "INF";
     } else {
-      form = detail::ToDecimalForm(value, decimals);
+      form = detail::ToDecimalForm(extended, decimals);
     }
   }
   if (nonFinite == nullptr) return detail::WriteDecimalForm(form, width, decimals, DecimalMark);
   std::string text = nonFinite;
   if (width > static_cast<int>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   return text;
+}
+
+int ClampDecimals(int decimals) {
+  return std::clamp(decimals, 0, static_cast<int>(detail::DecimalForm::kMaxDigits));
+}
+
+}  // namespace
+
+std::string FormatFixed(long double value, int width, int decimals) {
+  return FormatInScope(value, width, ClampDecimals(decimals));
+}
+
+std::string FormatFixed(double value, int width, int decimals) {
+  decimals = ClampDecimals(decimals);
+  detail::DecimalForm form;
+  if (!detail::ToDecimalForm(value, decimals, form)) return FormatInScope(value, width, decimals);
+  return detail::WriteDecimalForm(form, width, decimals, DecimalMark);
 }
 
 }  // namespace quorvel

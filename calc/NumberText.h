@@ -37,8 +37,12 @@ long double ParseNumberText(std::string_view text);
 // Infinities and NaN, which the calculation never passes, give "INF", "-INF"
 // and "NAN".
 //   FormatFixed(122.5, 3, 0) == "123"     FormatFixed(0.25, 3, 1) == "0.3"
-//   FormatFixed(5, 3, 0)     == "  5"     FormatFixed(-0.04, 3, 1) == "0.0"
+//   FormatFixed(5.0, 3, 0)   == "  5"     FormatFixed(-0.04, 3, 1) == "0.0"
 //   FormatFixed(9.96, 3, 1)  == "10.0"    FormatFixed(1e20, 3, 0) == "1E20"
 std::string FormatFixed(long double value, int width, int decimals);
+// The same for a double, which it writes exactly as its extended value; the
+// calculation's results are doubles, and this way their common sizes are
+// written without touching the floating-point unit at all.
+std::string FormatFixed(double value, int width, int decimals);
 
 }  // namespace quorvel

@@ -6,7 +6,7 @@
 //   - a rejected text is quoted whole in the message;
 //   - an accepted text reads the same with spaces added around it;
 //   - a written result is at least as wide as asked, never shows "-0",
-//     and reads back as a number.
+//     and reads back as a number; a double writes as its extended value.
 // The first input byte chooses the entry point and the caller's settings.
 
 #include <cstdint>
@@ -92,6 +92,17 @@ void CheckFormat(std::uint8_t selector, std::string_view data) {
     quorvel::ParseNumberText(text);
   } catch (const quorvel::EConvertError&) {
     Fail("the written text does not read back", text);
+  }
+
+  // A double has a way of its own; it must write what its extended value
+  // writes.
+  double asDouble;
+  std::memcpy(&asDouble, data.data(), sizeof asDouble);
+  if (__builtin_isnan(asDouble) || __builtin_isinf(asDouble)) return;
+  std::string viaDouble;
+  WithCallerEnvironment(selector, [&] { viaDouble = quorvel::FormatFixed(asDouble, width, decimals); });
+  if (viaDouble != quorvel::FormatFixed(static_cast<long double>(asDouble), width, decimals)) {
+    Fail("a double writes differently from its extended value", viaDouble);
   }
 }
 

@@ -51,15 +51,20 @@ TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
                                   RandomText(random), RandomText(random), RandomText(random)};
     // volatile: computed here, under the test's own settings, not moved past the load
     const volatile long double value = static_cast<long double>(random()) / static_cast<long double>(random() | 1);
+    // Doubles across the range, subnormals and values from 1e18 on included,
+    // which take the extended way.
+    static constexpr double kDoubles[] = {6187.95, 4.9e-324, 2.2e-310, 1e-300, 1e300, 0.0, -0.04, 1.5e20};
+    const volatile double doubleValue = kDoubles[random() % std::size(kDoubles)];
     const bool plain = random() % 8 == 0;
 
     LoadFloatEnvironment(caller);
     bool threw = false;
     OpticsResult result;
     try {
-      switch (random() % 3) {
+      switch (random() % 4) {
         case 0: ParseNumberText(texts[0]); break;
         case 1: FormatFixed(value, 3, 1); break;
+        case 2: FormatFixed(doubleValue, 3, 0); break;
         default:
           result = plain ? ComputeOptics({"200", "100", "100", "400", "500", "2", "30", "9", "9"})
                          : ComputeOptics({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],

@@ -60,6 +60,10 @@ TEST(FormatFixed, TheTwoResultFormats) {
   for (const Case& c : cases) {
     EXPECT_EQ(FormatFixed(c.value, 3, 0), c.noDecimals) << c.why;
     EXPECT_EQ(FormatFixed(c.value, 3, 1), c.oneDecimal) << c.why;
+    // Doubles have a way of their own (integers only) that must agree.
+    const double asDouble = static_cast<double>(c.value);
+    EXPECT_EQ(FormatFixed(asDouble, 3, 0), c.noDecimals) << c.why << " (as a double)";
+    EXPECT_EQ(FormatFixed(asDouble, 3, 1), c.oneDecimal) << c.why << " (as a double)";
   }
 }
 
