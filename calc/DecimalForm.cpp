@@ -93,14 +93,11 @@ SignificantDigits ExtendedDigits(long double magnitude) {
   if (scaled < kTwoToTheSixtyThree) {
     digits.integer = RoundToInteger(scaled);
   } else {
-    // Only when the estimate was one short: 19 digits, the largest above
-    // 2^63, which the integer store cannot take.
-    long double integral = __builtin_rintl(scaled);
-    while (integral >= 1e18L) {
-      integral = __builtin_rintl(integral / 10.0L);
-      ++digits.exponent;
-    }
-    digits.integer = RoundToInteger(integral);
+    // Only when the estimate was one short and the 19 digits lie above 2^63,
+    // which the integer store cannot take: the first ten comes off in
+    // extended, any further one below.
+    digits.integer = RoundToInteger(__builtin_rintl(__builtin_rintl(scaled) / 10.0L));
+    ++digits.exponent;
   }
   DropExtraDigits(digits);
   return digits;

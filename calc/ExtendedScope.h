@@ -98,6 +98,11 @@ class BasicExtendedScope {
   std::uint32_t callerMxcsr_ = 0;
 };
 
+// Pins a result to the instructions that compute it: the compiler may not move
+// the arithmetic below this point, in particular not past the end of the scope
+// that set the x87 precision it needs.
+inline void Settle(long double& value) noexcept { asm volatile("" : "+t"(value)); }
+
 // For the conversions, which keep to the x87 and integers.
 using ExtendedScope = BasicExtendedScope<SseUse::None>;
 // For the calculation, whose double quantities may pass through SSE.

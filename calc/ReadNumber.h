@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "calc/ExtendedScope.h"
 #include "calc/PowerOfTen.h"
 
 namespace quorvel::detail {
-
-// Pins a result to the instructions that compute it: the compiler may not move
-// the arithmetic below this point, in particular not past the end of the scope
-// that set the x87 precision it needs.
-inline void Settle(long double& value) noexcept { asm volatile("" : "+t"(value)); }
 
 // "'<text>' is not a valid floating point value", the text quoted whole.
 std::string NotANumberMessage(std::string_view text);

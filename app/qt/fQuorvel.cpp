@@ -97,14 +97,8 @@ void SetText(TEdit* box, const std::string& text) {
 
 }  // namespace
 
-TForm1::FormReference::FormReference(TForm1* form) : self(form) { Form1 = form; }
-
-TForm1::FormReference::~FormReference() {
-  if (Form1 == self) Form1 = nullptr;
-}
-
 TForm1::TForm1(const quorvel::form::Description<28>& description, std::optional<int> pixelsPerInch)
-    : reference_(this) {
+    : reference_(Form1, this) {
   const quorvel::form::Window& window = description.Window;
   const quorvel::qt::ScreenLayout layout =
       quorvel::qt::LayoutForScreen(window, pixelsPerInch.value_or(quorvel::qt::ScreenPixelsPerInch()));

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/core/FormDescription.h"
+#include "app/core/GlobalReference.h"
 #include "app/core/TFORM1.h"
 #include "app/qt/Components.h"
 #include "app/qt/FormBuilder.h"
@@ -18,15 +19,9 @@
 class TForm1 : public QScrollArea {
   Q_OBJECT
 
-  // Sets Form1 before anything else of the window is built, and clears it
-  // again when construction fails or the window goes away.
-  struct FormReference {
-    explicit FormReference(TForm1* self);
-    ~FormReference();
-    FormReference(const FormReference&) = delete;
-    FormReference& operator=(const FormReference&) = delete;
-    TForm1* self;
-  } reference_;
+  // Form1 refers to the window from before anything of it is built until it
+  // is gone, or until building it fails.
+  quorvel::GlobalReference<TForm1> reference_;
 
  public:
   // Builds the window from `description`, which must name exactly the fields

@@ -113,12 +113,7 @@ bool IsEdit(HWND control) {
 
 }  // namespace
 
-TForm1::FormReference::FormReference(TForm1* form) : self(form) { Form1 = form; }
-TForm1::FormReference::~FormReference() {
-  if (Form1 == self) Form1 = nullptr;
-}
-
-TForm1::TForm1(const quorvel::form::Description<28>& description) : reference_(this) {
+TForm1::TForm1(const quorvel::form::Description<28>& description) : reference_(Form1, this) {
   try {
     Build(description);
   } catch (...) {

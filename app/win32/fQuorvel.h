@@ -12,6 +12,7 @@
 
 #include "app/core/FormDescription.h"
 #include "app/core/Placement.h"
+#include "app/core/GlobalReference.h"
 #include "app/core/TFORM1.h"
 #include "camera/APOGEELib_TLB.h"
 #include "camera/ComRef.h"
@@ -19,15 +20,9 @@
 class ScreenMeasure;
 
 class TForm1 {
-  // Sets Form1 before anything else of the window is built, and clears it
-  // again when construction fails or the window goes away.
-  struct FormReference {
-    explicit FormReference(TForm1* self);
-    ~FormReference();
-    FormReference(const FormReference&) = delete;
-    FormReference& operator=(const FormReference&) = delete;
-    TForm1* self;
-  } reference_;
+  // Form1 refers to the window from before anything of it is built until it
+  // is gone, or until building it fails.
+  quorvel::GlobalReference<TForm1> reference_;
 
  public:
   // Builds the window, hidden, from `description`, which must name exactly
