@@ -1,0 +1,70 @@
+# Sourced by ./run, ./test and every script they call, so that nothing stops
+# without a word: whatever fails, the run ends with one line that names the
+# step and says why.
+#
+#   step "building the Linux program"      names what the lines below do
+#   fail "why"                             ends the run with that line
+#   run_script scripts/other ARGS...       a script of ours, which names its
+#                                          own failure (so nothing is added)
+#
+# A command that fails outside any explicit check ends the run through the
+# ERR trap, with the command and its exit status as the reason.
+
+set -Eeuo pipefail
+
+current_step="starting"
+failure_status=1   # wine-env ends with 125 when its own set-up fails, as env(1) does
+
+step() {
+  current_step=$1
+  echo "== ${current_step}"
+}
+
+fail() {
+  trap - ERR
+  echo "${0##*/}: ${current_step} failed: $1" >&2
+  exit "$failure_status"
+}
+
+trap 'fail "\"${BASH_COMMAND}\" ended with exit status $? (line ${LINENO})"' ERR
+
+run_script() {
+  local status=0
+  "$@" || status=$?
+  [ "$status" -eq 0 ] && return 0
+  [ "$status" -gt 128 ] && fail "$1 was stopped by signal $((status - 128))"
+  exit "$status"   # the script has said what failed
+}
+
+# build_tree DIR [TARGET...]: ninja's own messages stay on screen; the reason
+# given is what it could not build.
+build_tree() {
+  local dir=$1 status=0
+  shift
+  local targets=() log="$dir/build-output.log"
+  [ $# -eq 0 ] || targets=(--target "$@")
+  cmake --build "$dir" -j "$(nproc)" "${targets[@]}" 2>&1 | tee "$log" || status=$?
+  [ "$status" -eq 0 ] && return 0
+  local failed
+  failed=$(awk '/^FAILED: / && n++ < 3 { sub(/^FAILED: /, ""); sub(/ +$/, ""); printf "%s%s", (n > 1 ? ", " : ""), $0 }' "$log")
+  fail "${failed:+could not build ${failed} }(ninja's and the compiler's messages are above)"
+}
+
+# run_tests DIR [CTEST ARGS...]: the reason given names the tests that failed.
+run_tests() {
+  local dir=$1 status=0
+  shift
+  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"   # so that only this run's failures are named
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" "$@" || status=$?
+  [ "$status" -eq 0 ] && return 0
+  fail "$(failed_tests "$dir" "$status")"
+}
+
+# failed_tests DIR STATUS: which tests of ctest's last run in DIR failed.
+failed_tests() {
+  local list="$1/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$list" ] || { echo "ctest ended with exit status $2 (its output is above)"; return; }
+  awk -F: '{ sub(/^[^:]*:/, ""); if (NR <= 4) names = names (NR > 1 ? ", " : "") $0 }
+           END { printf "%d test(s) failed: %s%s (their output is above)\n", NR, names,
+                        (NR > 4 ? " and " NR - 4 " more" : "") }' "$list"
+}
