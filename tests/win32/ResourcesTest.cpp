@@ -1,11 +1,14 @@
 // The executable's resources as Windows reads them: the version record
 // through GetFileVersionInfoA (the fixed part, then the string table walked
-// in its stored order, then the translation list), and the icon MAINICON.
+// in its stored order, then the translation list), and the icon MAINICON;
+// and its header.
 
 #include <windows.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,7 +93,7 @@ TEST(VersionRecord, FixedPart) {
   EXPECT_EQ(fixed->dwProductVersionLS, 0u);
   EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
   EXPECT_EQ(fixed->dwFileFlags, 0u);
-  EXPECT_EQ(fixed->dwFileOS, 4u) << "32-bit Windows";
+  EXPECT_EQ(fixed->dwFileOS, 4u) << "the Windows API (VOS__WINDOWS32), at either width";
   EXPECT_EQ(fixed->dwFileType, 2u) << "the value for a library, as the record has always had";
   EXPECT_EQ(fixed->dwFileSubtype, 0u);
   EXPECT_EQ(fixed->dwFileDateMS, 0u);
@@ -165,6 +168,39 @@ TEST(Icon, MainIconIsOne32By32ImageOf16Colours) {
   EXPECT_EQ(entry[2], 16);
   EXPECT_EQ(Word(entry + 6), 4) << "bits per pixel";
   FreeLibrary(module);
+}
+
+// The header says what Windows starts: a program with windows of its own (no
+// console opens with it), for the processor of this build. The program ships
+// for 32-bit x86; the 64-bit build, tests included, is for x86-64.
+TEST(Executable, AWindowedProgramForThisBuildsProcessor) {
+#ifdef _WIN64
+  using OptionalHeader = IMAGE_OPTIONAL_HEADER64;
+  constexpr WORD kMachine = IMAGE_FILE_MACHINE_AMD64;
+  constexpr WORD kMagic = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+#else
+  using OptionalHeader = IMAGE_OPTIONAL_HEADER32;
+  constexpr WORD kMachine = IMAGE_FILE_MACHINE_I386;
+  constexpr WORD kMagic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+#endif
+  std::ifstream file(kExecutable, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  IMAGE_DOS_HEADER dos;
+  ASSERT_GE(bytes.size(), sizeof dos) << kExecutable;
+  std::memcpy(&dos, bytes.data(), sizeof dos);
+  ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
+  const std::size_t at = static_cast<std::size_t>(dos.e_lfanew);
+  DWORD signature;
+  IMAGE_FILE_HEADER header;
+  OptionalHeader optional;
+  ASSERT_LE(at + sizeof signature + sizeof header + sizeof optional, bytes.size());
+  std::memcpy(&signature, bytes.data() + at, sizeof signature);
+  std::memcpy(&header, bytes.data() + at + sizeof signature, sizeof header);
+  std::memcpy(&optional, bytes.data() + at + sizeof signature + sizeof header, sizeof optional);
+  EXPECT_EQ(signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+  EXPECT_EQ(header.Machine, kMachine);
+  EXPECT_EQ(optional.Magic, kMagic);
+  EXPECT_EQ(optional.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI) << "no console window";
 }
 
 }  // namespace
