@@ -36,6 +36,13 @@ run_script() {
   exit "$status"   # the script has said what failed
 }
 
+# configure_tree DIR [CMAKE ARGS...]: cmake's own messages stay on screen.
+configure_tree() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || fail "cmake could not configure ${dir}/ (its messages are above)"
+}
+
 # build_tree DIR [TARGET...]: ninja's own messages stay on screen; the reason
 # given is what it could not build.
 build_tree() {

@@ -171,7 +171,8 @@ namespace {
 // digits the extended scaling and rounding give, on every double it takes.
 TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
 #if !defined(__SIZEOF_INT128__)
-  GTEST_SKIP() << "no integer path without 128-bit integers: every value takes the extended one";
+  GTEST_SKIP() << "only where the compiler has 128-bit integers (not on 32-bit targets): without them there is "
+                  "no integer path, and every value takes the extended one";
 #endif
   std::mt19937_64 random(1215);
   int compared = 0;
