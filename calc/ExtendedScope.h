@@ -1,18 +1,20 @@
 #pragma once
-// Runs a piece of extended arithmetic under known x87 settings and hands the
-// caller's floating-point environment back untouched.
+// Runs a piece of extended arithmetic in the state FloatingPoint.h describes
+// and hands the caller's floating-point environment back untouched.
 //
 // Inside the scope the x87 rounds to a 64-bit significand, to nearest, with
-// every exception masked (faults are found by testing operands and results,
-// never by traps), and, where the code may use SSE, SSE exceptions are masked
-// as well. On the way out, by any path, the caller's x87 control word, its
-// exception flags and the SSE control/status register are put back exactly.
+// every exception masked, and, where the code may use SSE, SSE exceptions are
+// masked as well. On the way out, by any path, the caller's x87 control word,
+// its exception flags and the SSE control/status register are put back
+// exactly.
 // The common case costs two reads and a compare: the control word is written
 // only when it differs, and the x87 environment is reloaded only when our
 // arithmetic raised a flag the caller did not already have and could not
 // simply be cleared.
 
 #include <cstdint>
+
+#include "calc/FloatingPoint.h"
 
 #if !defined(__i386__) && !defined(__x86_64__)
 #error "the calculation needs the x87 80-bit extended format"
@@ -32,12 +34,12 @@ class BasicExtendedScope {
     asm volatile("fnstcw %0" : "=m"(callerControl_)::"memory");
     asm volatile("fnstsw %0" : "=m"(callerStatus_)::"memory");
     const std::uint16_t wanted =
-        static_cast<std::uint16_t>((callerControl_ | kMaskAll | kPrecision64) & ~kRoundingBits);
+        static_cast<std::uint16_t>((callerControl_ | fpu::kX87MaskAll | fpu::kX87Precision64) & ~fpu::kX87RoundingBits);
     controlChanged_ = wanted != callerControl_;
     if (controlChanged_) LoadControl(wanted);
     if constexpr (kSse == SseUse::Some) {
       asm volatile("stmxcsr %0" : "=m"(callerMxcsr_)::"memory");
-      const std::uint32_t wantedMxcsr = callerMxcsr_ | kSseMaskAll;
+      const std::uint32_t wantedMxcsr = callerMxcsr_ | fpu::kSseMaskAll;
       if (wantedMxcsr != callerMxcsr_) LoadMxcsr(wantedMxcsr);
     }
   }
@@ -45,8 +47,8 @@ class BasicExtendedScope {
   ~BasicExtendedScope() {
     std::uint16_t status;
     asm volatile("fnstsw %0" : "=m"(status)::"memory");
-    if ((status & kFlagBits) != (callerStatus_ & kFlagBits)) {
-      if ((callerStatus_ & kFlagBits) == 0) {
+    if ((status & fpu::kX87FlagBits) != (callerStatus_ & fpu::kX87FlagBits)) {
+      if ((callerStatus_ & fpu::kX87FlagBits) == 0) {
         asm volatile("fnclex" ::: "memory");
       } else {
         RestoreFlagsAndControl();
@@ -64,12 +66,6 @@ class BasicExtendedScope {
   BasicExtendedScope& operator=(const BasicExtendedScope&) = delete;
 
  private:
-  static constexpr std::uint16_t kMaskAll = 0x003F;       // IM DM ZM OM UM PM
-  static constexpr std::uint16_t kPrecision64 = 0x0300;   // PC = 11
-  static constexpr std::uint16_t kRoundingBits = 0x0C00;  // RC = 00 is to nearest
-  static constexpr std::uint16_t kFlagBits = 0x00FF;      // exception flags, SF, ES
-  static constexpr std::uint32_t kSseMaskAll = 0x1F80;
-
   static void LoadControl(std::uint16_t control) noexcept {
     asm volatile("fldcw %0" ::"m"(control) : "memory");
   }
@@ -88,7 +84,7 @@ class BasicExtendedScope {
     } env;
     asm volatile("fnstenv %0" : "=m"(env)::"memory");
     env.control = callerControl_;
-    env.status = static_cast<std::uint16_t>((env.status & ~kFlagBits) | (callerStatus_ & kFlagBits));
+    env.status = static_cast<std::uint16_t>((env.status & ~fpu::kX87FlagBits) | (callerStatus_ & fpu::kX87FlagBits));
     asm volatile("fldenv %0" ::"m"(env) : "memory");
   }
 

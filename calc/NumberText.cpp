@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "calc/DecimalForm.h"
-#include "calc/Exception.h"
 #include "calc/ExtendedScope.h"
 #include "calc/ReadNumber.h"
 
@@ -19,7 +18,7 @@ long double ParseNumberText(std::string_view text) {
     detail::ExtendedScope scope;
     accepted = detail::ReadNumber(text, DecimalMark, value);
   }
-  if (!accepted) throw EConvertError(detail::NotANumberMessage(text));
+  if (!accepted) detail::ThrowNotANumber(text);
   return value;
 }
 

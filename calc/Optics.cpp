@@ -1,9 +1,9 @@
 #include "calc/Optics.h"
 
-#include "calc/Exception.h"
 #include "calc/ExtendedScope.h"
 #include "calc/NumberText.h"
 #include "calc/ReadNumber.h"
+#include "errors/Exception.h"
 
 namespace quorvel {
 namespace {
@@ -28,7 +28,7 @@ double Hold(long double value) {
 
 long double Read(std::string_view text) {
   long double value;
-  if (!detail::ReadNumber(text, DecimalMark, value)) throw EConvertError(detail::NotANumberMessage(text));
+  if (!detail::ReadNumber(text, DecimalMark, value)) detail::ThrowNotANumber(text);
   return value;
 }
 

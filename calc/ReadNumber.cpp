@@ -1,5 +1,9 @@
 #include "calc/ReadNumber.h"
 
+#include <utility>
+
+#include "errors/Exception.h"
+
 namespace quorvel::detail {
 
 const char* ReadExtendedDigits(const char* p, const char* end, Mantissa& mantissa) noexcept {
@@ -16,14 +20,14 @@ const char* ReadExtendedDigits(const char* p, const char* end, Mantissa& mantiss
   return p;
 }
 
-std::string NotANumberMessage(std::string_view text) {
+void ThrowNotANumber(std::string_view text) {
   static constexpr std::string_view kTail = "' is not a valid floating point value";
   std::string message;
   message.reserve(text.size() + kTail.size() + 1);
   message += '\'';
   message += text;
   message += kTail;
-  return message;
+  throw EConvertError(std::move(message));
 }
 
 }  // namespace quorvel::detail

@@ -12,8 +12,10 @@
 
 namespace quorvel::detail {
 
-// "'<text>' is not a valid floating point value", the text quoted whole.
-std::string NotANumberMessage(std::string_view text);
+// Raises EConvertError("'<text>' is not a valid floating point value"), the
+// text quoted whole: the error for a text ReadNumber did not accept. Out of
+// line, so that the reader itself stays free of the error's code.
+[[noreturn]] void ThrowNotANumber(std::string_view text);
 
 // The mantissa's digits accumulate as A = A x 10 + d, each operation rounded
 // to extended. While A stays below 10^18 every step is exact, so it runs on an

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "camera/OleError.h"
 #include "camera/WideText.h"
 

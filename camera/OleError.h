@@ -1,49 +1,14 @@
 #pragma once
-// The error kinds of COM failures, in the program's one tree of errors. Only
-// the message is ever shown; the rest travels with the error for whoever
-// catches it.
+// The errors of failed COM calls, made from what the system and the callee
+// say about them. Only the message is ever shown; the rest travels with the
+// error for whoever catches it.
 
-#include <cstdint>
 #include <string>
-#include <utility>
 
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "platform/Com.h"
 
 namespace quorvel {
-
-// The common base of the COM failures that carry a result code.
-class EOleError : public Exception {
-  using Exception::Exception;
-};
-
-// A COM call failed with `ErrorCode`.
-class EOleSysError : public EOleError {
- public:
-  EOleSysError(std::string message, HRESULT errorCode, std::uint32_t helpContext)
-      : EOleError(std::move(message)), ErrorCode(errorCode), HelpContext(helpContext) {}
-
-  HRESULT ErrorCode;
-  std::uint32_t HelpContext;
-};
-
-// A call on a driver's object failed; what the driver said about it.
-class EOleException : public EOleSysError {
- public:
-  EOleException(std::string message, HRESULT errorCode, std::string source, std::string helpFile,
-                std::uint32_t helpContext)
-      : EOleSysError(std::move(message), errorCode, helpContext),
-        Source(std::move(source)),
-        HelpFile(std::move(helpFile)) {}
-
-  std::string Source;
-  std::string HelpFile;
-};
-
-// An object does not provide the interface the program asked it for.
-class EIntfCastError : public Exception {
-  using Exception::Exception;
-};
 
 // The error for a failed creation: the system's text for the code, or the
 // code itself when the system has none.

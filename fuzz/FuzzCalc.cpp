@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
 #include "tests/calc/FloatEnvironment.h"

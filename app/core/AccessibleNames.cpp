@@ -14,9 +14,7 @@ bool LeftOf(const Component& label, const Component& box) { return label.Bounds.
 }  // namespace
 
 std::string AccessibleNameOf(std::span<const Component> components, std::string_view boxName) {
-  const Component* box = nullptr;
-  for (const Component& component : components)
-    if (component.Name == boxName) box = &component;
+  const Component* box = FindComponent(components, boxName);
   if (box == nullptr) return {};
 
   const Component* rowStart = nullptr;

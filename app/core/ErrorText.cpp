@@ -3,7 +3,7 @@
 #include <new>
 #include <typeinfo>
 
-#include "app/core/EAbort.h"
+#include "errors/Exception.h"
 
 #if defined(__GNUC__)
 #include <cxxabi.h>
@@ -27,6 +27,8 @@ std::string MessageOf(const std::exception& error) {
   return error.what();
 }
 
+// Errors from outside the program's tree (the standard library's) have no
+// name of ours: theirs is their C++ type's.
 std::string DemangledName(const std::type_info& type) {
 #if defined(__GNUC__)
   int status = 0;
@@ -45,6 +47,7 @@ std::optional<std::string> ErrorBoxText(const std::exception& error) {
 }
 
 std::string ErrorKindName(const std::exception& error) {
+  if (const auto* ours = dynamic_cast<const Exception*>(&error)) return std::string(ours->KindName());
   std::string name = DemangledName(typeid(error));
   if (const auto space = name.rfind(' '); space != std::string::npos) name.erase(0, space + 1);
   if (const auto scope = name.rfind("::"); scope != std::string::npos) name.erase(0, scope + 2);

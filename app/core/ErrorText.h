@@ -19,9 +19,14 @@ std::string WithFullStop(std::string text);
 // not ours show what() under the same rule.
 std::optional<std::string> ErrorBoxText(const std::exception& error);
 
-// The kind of an error as the user sees it: its class name without namespace,
-// e.g. "EConvertError".
+// The kind of an error as the user sees it: the name each of the program's
+// kinds states, e.g. "EConvertError"; for an error from outside the program's
+// tree, its class name without namespace ("runtime_error").
 std::string ErrorKindName(const std::exception& error);
+
+// The message shown for an error that is no error object at all (in C++,
+// anything thrown that is not a std::exception).
+inline constexpr std::string_view kUnknownErrorMessage = "Unknown error";
 
 // The caption and text of the box shown when the program fails before its
 // message loop runs (in practice, while building the window).

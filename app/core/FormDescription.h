@@ -5,11 +5,12 @@
 // reads like the designer's view of the window.
 //
 // Geometry is in pixels of the window's client area, as laid out on a screen
-// of `PixelsPerInch`; each front end rescales it (Rescaling.h) before use.
+// of `PixelsPerInch`; each front end rescales it (Placement.h) before use.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace quorvel::form {
@@ -93,17 +94,29 @@ struct Window {
   bool OldCreateOrder = false;
 };
 
+// The component with this name among `components`, or nullptr.
+constexpr const Component* FindComponent(std::span<const Component> components, std::string_view name) {
+  for (const Component& component : components)
+    if (component.Name == name) return &component;
+  return nullptr;
+}
+
 template <std::size_t N>
 struct Description {
+  static constexpr std::size_t kComponentCount = N;
+
   form::Window Window;
   std::array<Component, N> Components;  // in creation order
 
   // The component with this name, or nullptr.
-  constexpr const Component* Find(std::string_view name) const {
-    for (const Component& component : Components)
-      if (component.Name == name) return &component;
-    return nullptr;
-  }
+  constexpr const Component* Find(std::string_view name) const { return FindComponent(Components, name); }
 };
+
+// A description whose size is that of its list of components, so that the
+// count is never written down apart from the list.
+template <std::size_t N>
+constexpr Description<N> MakeDescription(const Window& window, const std::array<Component, N>& components) {
+  return Description<N>{window, components};
+}
 
 }  // namespace quorvel::form

@@ -1,6 +1,6 @@
 #include "app/core/ProgramSequence.h"
 
-#include "app/core/FloatingPoint.h"
+#include "calc/FloatingPoint.h"
 #include "calc/NumberText.h"
 
 namespace quorvel {

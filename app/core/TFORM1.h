@@ -3,14 +3,17 @@
 // layout, captions and tab order are written down. Every front end builds the
 // window from this table and repeats none of its numbers.
 
+#include <array>
+#include <type_traits>
+
 #include "app/core/FormDescription.h"
 
 namespace quorvel::form {
 
 namespace detail {
 
-// Built by assignment rather than designated initialisers so that every
-// property left out visibly keeps the default from FormDescription.h.
+// Built by assignment rather than designated initialisers: every property
+// left out keeps the default from FormDescription.h.
 constexpr Component Placed(ComponentKind kind, std::string_view name, Bounds bounds) {
   Component component;
   component.Kind = kind;
@@ -75,20 +78,20 @@ constexpr Window MainWindow() {
   window.Bounds = {283, 210, 350, 262};
   window.Position = Position::DesktopCenter;
   window.ActiveControl = "X1e";
-  window.WindowColor = clBtnFace;
   window.Font.Name = "Tahoma";
   window.Font.Height = -11;
+  // Written out although they are the defaults: every number of the layout
+  // below was made at this setting and this text height.
   window.PixelsPerInch = 96;
   window.TextHeight = 13;
-  window.OldCreateOrder = false;
   return window;
 }
 
 }  // namespace detail
 
-inline constexpr Description<28> TFORM1{
-    .Window = detail::MainWindow(),
-    .Components = {{
+inline constexpr auto TFORM1 = MakeDescription(
+    detail::MainWindow(),
+    std::to_array<Component>({
         detail::Label("Label1", {39, 15, 116, 13}, "Telecope Aperture (mm)"),
         detail::Label("Label2", {42, 40, 113, 13}, "Star 1 pixel coordinates"),
         detail::Label("Label3", {42, 66, 113, 13}, "Star 2 pixel coordinates"),
@@ -117,7 +120,10 @@ inline constexpr Description<28> TFORM1{
         detail::Result("FocalLength", {218, 178, 40, 21}, 10),
         detail::Result("Ratio", {218, 203, 40, 21}, 11),
         detail::HiddenButton(),
-    }},
-};
+    }));
+
+// The type of the main window's description: what a front end's TForm1 is
+// built from (tests build it from altered copies).
+using TForm1Description = std::remove_const_t<decltype(TFORM1)>;
 
 }  // namespace quorvel::form

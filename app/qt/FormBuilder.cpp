@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "app/core/AccessibleNames.h"
+#include "app/qt/Text.h"
 
 namespace quorvel::qt {
 
 namespace {
-
-QString Text(std::string_view text) { return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Where the named face is not installed (Tahoma, on most Linux systems), the
 // one whose widths come closest to it, so that labels sized to their captions
@@ -32,7 +31,7 @@ const QString kStandInFamily = QStringLiteral("DejaVu Sans Condensed");
 // this window's fonts never use.
 QFont FontOf(std::string_view name, int height, bool bold) {
   QFont font;
-  font.setFamilies({Text(name), kStandInFamily});
+  font.setFamilies({FromText(name), kStandInFamily});
   font.setPixelSize(std::max(1, std::abs(height)));
   font.setBold(bold);
   return font;
@@ -46,7 +45,7 @@ QRect Placed(const form::Bounds& bounds, const form::LayoutScale& scale) {
 QColor ColorOf(form::Color color) { return QColor(color.Red(), color.Green(), color.Blue()); }
 
 QWidget* CreateLabel(const form::Component& component, const ScreenLayout& layout, QWidget* parent) {
-  auto* label = new QLabel(Text(component.Caption), parent);
+  auto* label = new QLabel(FromText(component.Caption), parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(false);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -72,12 +71,12 @@ QWidget* CreateEdit(const form::Component& component, std::span<const form::Comp
     palette.setColor(QPalette::Base, ColorOf(component.ComponentColor));
     edit->setPalette(palette);
   }
-  edit->setAccessibleName(QString::fromStdString(form::AccessibleNameOf(siblings, component.Name)));
+  edit->setAccessibleName(FromText(form::AccessibleNameOf(siblings, component.Name)));
   return edit;
 }
 
 QWidget* CreateButton(const form::Component& component, const ScreenLayout& layout, QWidget* parent) {
-  auto* button = new QPushButton(Text(component.Caption), parent);
+  auto* button = new QPushButton(FromText(component.Caption), parent);
   button->setGeometry(Placed(component.Bounds, layout.Scale));
   // Enter presses the button that has the focus and no other: no button is
   // the window's default.
@@ -119,7 +118,7 @@ QWidget* CreateComponent(const form::Component& component, std::span<const form:
       widget = CreateButton(component, layout, parent);
       break;
   }
-  widget->setObjectName(Text(component.Name));
+  widget->setObjectName(FromText(component.Name));
   if (!component.Visible) widget->hide();
   return widget;
 }

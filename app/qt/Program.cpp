@@ -8,6 +8,7 @@
 #include "app/core/ErrorText.h"
 #include "app/core/ProgramSequence.h"
 #include "app/qt/TApplication.h"
+#include "app/qt/Text.h"
 #include "app/qt/fQuorvel.h"
 #include "platform/Com.h"
 
@@ -17,15 +18,14 @@ namespace {
 
 void ShowApplicationError(const std::exception& error) {
   const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  const std::string text = ApplicationErrorText(error, module.toLocal8Bit().toStdString());
-  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationErrorCaption),
-                  QString::fromLocal8Bit(text), QMessageBox::Ok);
+  const std::string text = ApplicationErrorText(error, ToText(module));
+  QMessageBox box(QMessageBox::Critical, FromText(kApplicationErrorCaption), FromText(text), QMessageBox::Ok);
   box.exec();
 }
 
 }  // namespace
 
-int RunQuorvel(int& argc, char** argv, const form::Description<28>& description) {
+int RunQuorvel(int& argc, char** argv, const form::TForm1Description& description) {
   std::unique_ptr<TApplication> application;
   // Held from its creation to the first step of shut-down; Form1 refers to it.
   std::unique_ptr<TForm1> mainWindow;

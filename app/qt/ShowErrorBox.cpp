@@ -3,6 +3,7 @@
 #include "app/core/ErrorText.h"
 #include "app/qt/ModalBox.h"
 #include "app/qt/TApplication.h"
+#include "app/qt/Text.h"
 
 void ShowErrorBox(const std::exception& error) {
   const std::optional<std::string> text = quorvel::ErrorBoxText(error);
@@ -10,7 +11,7 @@ void ShowErrorBox(const std::exception& error) {
   // Over the window that was active: while it is up no other window of the
   // program takes input.
   const QPointer<QWidget> wasActive = QApplication::activeWindow();
-  QMessageBox box(QMessageBox::Critical, Application != nullptr ? Application->Title() : QString(),
-                  QString::fromLocal8Bit(*text), QMessageBox::Ok, wasActive);
+  QMessageBox box(QMessageBox::Critical, TitleOfApplication(), quorvel::qt::FromText(*text), QMessageBox::Ok,
+                  wasActive);
   RunModal(box, wasActive);
 }

@@ -6,7 +6,8 @@
 #include <new>
 #include <utility>
 
-#include "calc/Exception.h"
+#include "app/core/ErrorText.h"
+#include "errors/Exception.h"
 
 // Shows the error in a modal box with the application title as caption, the
 // stop icon and one OK button; drops EAbort and its kinds.
@@ -21,6 +22,6 @@ void Guarded(Handler&& handler) noexcept {
   } catch (const std::exception& error) {
     ShowErrorBox(error);
   } catch (...) {
-    ShowErrorBox(quorvel::Exception("Unknown error"));
+    ShowErrorBox(quorvel::Exception(std::string(quorvel::kUnknownErrorMessage)));
   }
 }

@@ -6,6 +6,7 @@
 
 #include "app/core/ApplicationTitle.h"
 #include "app/core/VersionInfo.h"
+#include "app/qt/Text.h"
 #include "calc/NumberText.h"
 #include "platform/RegionalSettings.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv),
-      title_(QString::fromLocal8Bit(quorvel::ApplicationTitle(applicationFilePath().toLocal8Bit().toStdString()))) {
+      title_(quorvel::qt::FromText(quorvel::ApplicationTitle(quorvel::qt::ToText(applicationFilePath())))) {
   setApplicationVersion(QString::fromLatin1(quorvel::version::FileVersion));
   // The desktop entry the task bar and the shell match the window with.
   setDesktopFileName(QStringLiteral(QUORVEL_APP_ID));
@@ -32,6 +33,8 @@ TApplication::TApplication(int& argc, char** argv)
 }
 
 TApplication::~TApplication() { Application = nullptr; }
+
+QString TitleOfApplication() { return Application != nullptr ? Application->Title() : QString(); }
 
 bool TApplication::event(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {

@@ -25,3 +25,7 @@ class TApplication : public QApplication {
 
 // The one application object, while it exists.
 extern TApplication* Application;
+
+// The caption of the program's boxes: the application's title, or nothing
+// when there is no application object.
+QString TitleOfApplication();

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 
-#include "app/core/FormDescription.h"
 #include "app/core/GlobalReference.h"
 #include "app/core/TFORM1.h"
 #include "app/qt/Components.h"
@@ -25,9 +24,10 @@ class TForm1 : public QScrollArea {
 
  public:
   // Builds the window from `description`, which must name exactly the fields
-  // below (anything else throws EReadError). The layout is rescaled for a
-  // screen of `pixelsPerInch`, or for the window's screen when not given.
-  explicit TForm1(const quorvel::form::Description<28>& description = quorvel::form::TFORM1,
+  // below (anything else throws EReadError: app/core/TForm1Binding.h). The
+  // layout is rescaled for a screen of `pixelsPerInch`, or for the window's
+  // screen when not given.
+  explicit TForm1(const quorvel::form::TForm1Description& description = quorvel::form::TFORM1,
                   std::optional<int> pixelsPerInch = std::nullopt);
   ~TForm1() override;
 
@@ -68,18 +68,17 @@ class TForm1 : public QScrollArea {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildComponents(const quorvel::form::Description<28>& description, const quorvel::qt::ScreenLayout& layout);
+  void BuildComponents(const quorvel::form::TForm1Description& description, const quorvel::qt::ScreenLayout& layout);
   void BindComponent(const quorvel::form::Component& component, QWidget* widget);
   void FocusFirst(std::string_view activeControl);
-  void CheckEveryFieldBound() const;
   void PlaceOnFirstShow();
 
   QWidget* content_ = nullptr;  // holds the components; scrolls when the window is smaller
   QSize designedOuterSize_;
   bool shown_ = false;
-  // The camera the hidden button connected, if any. Declared after the
-  // components, so it is released after they are destroyed, and the program
-  // destroys the window before it shuts COM down.
+  // The camera the hidden button connected, if any. Released with the
+  // window's members, so after the components, which ~TForm1 deletes in its
+  // body; and the program destroys the window before it shuts COM down.
   quorvel::ComRef<quorvel::ICamera> FCamera;
 };
 

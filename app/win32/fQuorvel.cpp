@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/core/Calculate.h"
-#include "app/core/EAbort.h"
+#include "errors/Exception.h"
 #include "app/core/Placement.h"
 #include "app/win32/ControlIds.h"
 #include "app/win32/TApplication.h"

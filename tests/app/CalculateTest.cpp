@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/core/Calculate.h"
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "calc/NumberText.h"
 
 namespace quorvel {

@@ -6,9 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "app/core/EAbort.h"
 #include "app/core/ErrorText.h"
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 
 namespace quorvel {
 namespace {
@@ -68,6 +67,30 @@ TEST(ErrorKindName, IsTheClassNameWithoutItsNamespace) {
   EXPECT_EQ(ErrorKindName(EOverflow()), "EOverflow");
   EXPECT_EQ(ErrorKindName(EReadError("x")), "EReadError");
   EXPECT_EQ(ErrorKindName(std::runtime_error("x")), "runtime_error");
+}
+
+// The name the user reads is data of each kind: a kind that inherited its
+// parent's name, or a copied line left unchanged, would show the wrong one.
+TEST(ErrorKindName, EveryKindOfTheTreeStatesItsOwnName) {
+  struct Row {
+    const Exception& error;
+    const char* name;
+  };
+  const Row rows[] = {
+      {Exception("x"), "Exception"},
+      {EAbort(), "EAbort"},
+      {EReadError("x"), "EReadError"},
+      {EConvertError("x"), "EConvertError"},
+      {EMathError("x"), "EMathError"},
+      {EInvalidOp(), "EInvalidOp"},
+      {EZeroDivide(), "EZeroDivide"},
+      {EOverflow(), "EOverflow"},
+      {EOleError("x"), "EOleError"},
+      {EOleSysError("x", 0, 0), "EOleSysError"},
+      {EOleException("x", 0, "", "", 0), "EOleException"},
+      {EIntfCastError("x"), "EIntfCastError"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ErrorKindName(row.error), row.name);
 }
 
 TEST(ApplicationErrorText, NamesKindAndModuleAndEndsWithTheMessage) {

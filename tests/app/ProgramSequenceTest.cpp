@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/EAbort.h"
+#include "errors/Exception.h"
 #include "app/core/ProgramSequence.h"
 #include "calc/NumberText.h"
 

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "BoxWatcher.h"
-#include "app/core/EAbort.h"
+#include "errors/Exception.h"
 #include "app/core/Placement.h"
 #include "app/core/TFORM1.h"
 #include "app/qt/ShowErrorBox.h"

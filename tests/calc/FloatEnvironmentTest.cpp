@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FloatEnvironment.h"
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
 

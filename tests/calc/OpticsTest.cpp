@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Extended.h"
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "calc/Optics.h"
 
 namespace quorvel::test {

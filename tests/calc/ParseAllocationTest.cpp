@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "calc/NumberText.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "BigPower.h"
 #include "Extended.h"
-#include "calc/Exception.h"
+#include "errors/Exception.h"
 #include "calc/NumberText.h"
 
 namespace quorvel::test {

@@ -1,0 +1,12 @@
+#include "calc/FloatingPoint.h"
+
+namespace quorvel {
+
+void SetCalculationFloatingPoint() noexcept {
+  const std::uint16_t x87Control = fpu::kX87Calculation;
+  const std::uint32_t sseControl = fpu::kSseCalculation;
+  asm volatile("fnclex\n\tfldcw %0" ::"m"(x87Control) : "memory");
+  asm volatile("ldmxcsr %0" ::"m"(sseControl) : "memory");
+}
+
+}  // namespace quorvel
