@@ -5,6 +5,7 @@
 
 #include "app/core/ErrorText.h"
 #include "app/core/ProgramSequence.h"
+#include "app/win32/SystemResources.h"
 #include "app/win32/TApplication.h"
 #include "app/win32/fQuorvel.h"
 #include "platform/Com.h"
@@ -12,9 +13,9 @@
 namespace quorvel::win32 {
 namespace {
 
+// The executable's file name without its folder.
 std::string ModuleName() {
-  char path[MAX_PATH + 1] = {};
-  const std::string full(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
+  const std::string full = ModuleFileName(nullptr);
   return full.substr(full.find_last_of("\\/") + 1);
 }
 
@@ -27,7 +28,7 @@ void ShowApplicationError(const std::exception& error) {
 
 }  // namespace
 
-int RunQuorvel(HINSTANCE instance, int showCommand, const form::Description<28>& description) {
+int RunQuorvel(HINSTANCE instance, int showCommand, const form::TForm1Description& description) {
   std::unique_ptr<TApplication> application;
   // The application object owns the main window; Form1 refers to it.
   std::unique_ptr<TForm1> mainWindow;

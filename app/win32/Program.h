@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "app/core/FormDescription.h"
 #include "app/core/TFORM1.h"
 
 namespace quorvel::win32 {
@@ -14,6 +13,6 @@ namespace quorvel::win32 {
 // normal close, 1 when the window could not be built (after the
 // "Application Error" box).
 int RunQuorvel(HINSTANCE instance, int showCommand,
-               const form::Description<28>& description = form::TFORM1);
+               const form::TForm1Description& description = form::TFORM1);
 
 }  // namespace quorvel::win32

@@ -5,20 +5,16 @@
 
 #include "app/core/ApplicationTitle.h"
 #include "app/core/ErrorText.h"
+#include "app/win32/SystemResources.h"
 #include "app/win32/fQuorvel.h"
 #include "calc/NumberText.h"
+#include "errors/Exception.h"
 
 TApplication* Application = nullptr;
 
 namespace {
 
 constexpr char kWindowClass[] = "TApplication";
-
-std::string ModuleFileName(HINSTANCE instance) {
-  char path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameA(instance, path, MAX_PATH);
-  return std::string(path, length);
-}
 
 // Moves the plain message dialog to the middle of the screen as it opens; a
 // message box on its own would open over its owner.
@@ -44,14 +40,14 @@ LRESULT CALLBACK CentreOnScreen(int code, WPARAM wParam, LPARAM lParam) {
 
 TApplication::TApplication(HINSTANCE instance)
     : instance_(instance),
-      title_(quorvel::ApplicationTitle(ModuleFileName(instance))),
+      title_(quorvel::ApplicationTitle(quorvel::win32::ModuleFileName(instance))),
       icon_(LoadIconA(instance, "MAINICON")) {
-  if (icon_ == nullptr) icon_ = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+  if (icon_ == nullptr) icon_ = LoadIconA(nullptr, quorvel::win32::kApplicationIcon);
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance_;
   windowClass.hIcon = icon_;
-  windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+  windowClass.hCursor = LoadCursorA(nullptr, quorvel::win32::kArrowCursor);
   windowClass.lpszClassName = kWindowClass;
   RegisterClassA(&windowClass);
   // Of no size, never seen: it carries the title and owns the main window.
@@ -102,7 +98,7 @@ void TApplication::HandleException() {
   } catch (const std::exception& error) {
     ShowErrorBox(error);
   } catch (...) {
-    ShowErrorBox(std::runtime_error("Unknown software exception"));
+    ShowErrorBox(quorvel::Exception(std::string(quorvel::kUnknownErrorMessage)));
   }
 }
 

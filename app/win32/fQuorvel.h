@@ -2,22 +2,21 @@
 // The main window on Windows: the standard Windows controls built from the
 // description TFORM1, the two click handlers, and the global that refers to
 // the window. Layout, captions, fonts and tab order all come from the
-// description; this class gives the components their fields and does what
-// the form class of the original toolkit did for them (focus, keys, colours,
-// scrolling).
+// description; this class gives the components their fields and routes the
+// window's messages: to the controls' colours (Colours.h), the dialog keys
+// (DialogKeys.h) and the scroll bars (Scrolling.h).
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
-#include "app/core/FormDescription.h"
-#include "app/core/Placement.h"
 #include "app/core/GlobalReference.h"
 #include "app/core/TFORM1.h"
+#include "app/win32/Controls.h"
+#include "app/win32/Scrolling.h"
 #include "camera/APOGEELib_TLB.h"
 #include "camera/ComRef.h"
-
-class ScreenMeasure;
 
 class TForm1 {
   // Form1 refers to the window from before anything of it is built until it
@@ -26,9 +25,10 @@ class TForm1 {
 
  public:
   // Builds the window, hidden, from `description`, which must name exactly
-  // the fields below (anything else throws EReadError). The layout is
-  // rescaled for the screen's pixels per inch and the font's measured height.
-  explicit TForm1(const quorvel::form::Description<28>& description = quorvel::form::TFORM1);
+  // the fields below (anything else throws EReadError:
+  // app/core/TForm1Binding.h). The layout is rescaled for the screen's pixels
+  // per inch and the font's measured height.
+  explicit TForm1(const quorvel::form::TForm1Description& description = quorvel::form::TFORM1);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -79,43 +79,29 @@ class TForm1 {
   bool IsDialogKey(const MSG& message);
 
  private:
-  struct Built {
-    HWND Control = nullptr;
-    const quorvel::form::Component* Component = nullptr;
-    HBRUSH Background = nullptr;  // only for a colour of its own
-    void (TForm1::*OnClick)(HWND) = nullptr;
-  };
+  using ClickHandler = void (TForm1::*)(HWND);
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
-  void Build(const quorvel::form::Description<28>& description);
-  quorvel::form::LayoutScale MakeFont(const quorvel::form::Window& window, const ScreenMeasure& screen);
+  void Build(const quorvel::form::TForm1Description& description);
   void CreateFrame(const quorvel::form::Window& window, const quorvel::form::LayoutScale& scale);
-  HWND CreateControl(const quorvel::form::Component& component, const quorvel::form::LayoutScale& scale,
-                     const ScreenMeasure& screen);
-  void AddComponent(const quorvel::form::Component& component, const quorvel::form::LayoutScale& scale,
-                    const ScreenMeasure& screen);
+  void AddComponent(const quorvel::form::Component& component, const quorvel::win32::ScreenLayout& layout,
+                    const quorvel::win32::ScreenMeasure& screen);
   void Release();
-  void Bind(const quorvel::form::Component& component, HWND control);
-  void CheckEveryFieldBound() const;
-  const Built* Find(HWND control) const;
-  std::vector<HWND> TabStops() const;
-  void Click(const Built& button);
-  LRESULT ControlColour(HDC dc, HWND control);
-  void UpdateScrollBars();
-  void Scroll(int bar, WPARAM request);
+  const quorvel::win32::BuiltControl* Find(HWND control) const;
+  void Click(HWND button);
 
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
-  HFONT buttonFont_ = nullptr;  // Calculate's own bold font
-  std::vector<Built> built_;
+  std::vector<quorvel::win32::BuiltControl> controls_;  // in creation order
+  std::vector<std::pair<HWND, ClickHandler>> clickHandlers_;
   HWND lastFocus_ = nullptr;  // given back when the window is active again
   SIZE outerSize_ = {};
-  SIZE contentSize_ = {};     // the components' extent, for the scroll bars
-  POINT scrolled_ = {};
+  quorvel::win32::ScrollView scrolling_;
   bool shown_ = false;
-  // The camera link's reference goes last, after the components: it is
-  // released when the window is destroyed, before the program shuts COM down.
+  // The camera the hidden button connected, if any. Release() lets it go
+  // after destroying the window and its controls; and the program destroys
+  // the window before it shuts COM down.
   quorvel::ComRef<quorvel::ICamera> FCamera;
 };
 

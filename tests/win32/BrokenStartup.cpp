@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr quorvel::form::Description<28> Broken() {
-  quorvel::form::Description<28> description = quorvel::form::TFORM1;
+constexpr quorvel::form::TForm1Description Broken() {
+  quorvel::form::TForm1Description description = quorvel::form::TFORM1;
   description.Components[3].Name = "Label99";
   return description;
 }
 
-constexpr quorvel::form::Description<28> kBroken = Broken();
+constexpr quorvel::form::TForm1Description kBroken = Broken();
 
 }  // namespace
 
