@@ -7,6 +7,8 @@
 // Each kind states its name as data (KindName), so the name the user reads
 // stays what it is whatever the C++ class or its namespace comes to be called.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -26,89 +28,82 @@ class Exception : public std::exception {
   std::string message_;
 };
 
+namespace detail {
+
+// A kind's name as a template argument.
+template <std::size_t N>
+struct KindNameText {
+  char text[N];
+  constexpr KindNameText(const char (&name)[N]) { std::copy_n(name, N, text); }
+  constexpr std::string_view View() const { return {text, N - 1}; }
+};
+
+}  // namespace detail
+
+// A kind of error under `Base`: Base's constructors, and `Name`, the name the
+// user reads.
+template <class Base, detail::KindNameText Name>
+class ErrorKind : public Base {
+ public:
+  using Base::Base;
+  std::string_view KindName() const noexcept override { return Name.View(); }
+};
+
 // The silent error: raising it abandons the current action like any other
 // error, but the error display drops it, so nothing is shown to the user.
-class EAbort : public Exception {
+class EAbort : public ErrorKind<Exception, "EAbort"> {
  public:
-  EAbort() : Exception("Operation aborted") {}
-  using Exception::Exception;
-  std::string_view KindName() const noexcept override { return "EAbort"; }
+  EAbort() : ErrorKind("Operation aborted") {}
+  using ErrorKind::ErrorKind;
 };
 
 // Building a window from a description that does not fit its class.
-class EReadError : public Exception {
- public:
-  using Exception::Exception;
-  std::string_view KindName() const noexcept override { return "EReadError"; }
-};
+using EReadError = ErrorKind<Exception, "EReadError">;
 
 // A text that is not a number.
-class EConvertError : public Exception {
- public:
-  using Exception::Exception;
-  std::string_view KindName() const noexcept override { return "EConvertError"; }
-};
+using EConvertError = ErrorKind<Exception, "EConvertError">;
 
 // The three floating-point faults the calculation reports.
-class EMathError : public Exception {
+using EMathError = ErrorKind<Exception, "EMathError">;
+class EInvalidOp : public ErrorKind<EMathError, "EInvalidOp"> {
  public:
-  using Exception::Exception;
-  std::string_view KindName() const noexcept override { return "EMathError"; }
+  EInvalidOp() : ErrorKind("Invalid floating point operation") {}
 };
-class EInvalidOp : public EMathError {
+class EZeroDivide : public ErrorKind<EMathError, "EZeroDivide"> {
  public:
-  EInvalidOp() : EMathError("Invalid floating point operation") {}
-  std::string_view KindName() const noexcept override { return "EInvalidOp"; }
+  EZeroDivide() : ErrorKind("Floating point division by zero") {}
 };
-class EZeroDivide : public EMathError {
+class EOverflow : public ErrorKind<EMathError, "EOverflow"> {
  public:
-  EZeroDivide() : EMathError("Floating point division by zero") {}
-  std::string_view KindName() const noexcept override { return "EZeroDivide"; }
-};
-class EOverflow : public EMathError {
- public:
-  EOverflow() : EMathError("Floating point overflow") {}
-  std::string_view KindName() const noexcept override { return "EOverflow"; }
+  EOverflow() : ErrorKind("Floating point overflow") {}
 };
 
 // The COM failures: the common base of those that carry a result code.
-class EOleError : public Exception {
- public:
-  using Exception::Exception;
-  std::string_view KindName() const noexcept override { return "EOleError"; }
-};
+using EOleError = ErrorKind<Exception, "EOleError">;
 
 // A COM call failed with `ErrorCode`, a COM result code (HRESULT): 32 bits,
 // negative for a failure.
-class EOleSysError : public EOleError {
+class EOleSysError : public ErrorKind<EOleError, "EOleSysError"> {
  public:
   EOleSysError(std::string message, std::int32_t errorCode, std::uint32_t helpContext)
-      : EOleError(std::move(message)), ErrorCode(errorCode), HelpContext(helpContext) {}
-  std::string_view KindName() const noexcept override { return "EOleSysError"; }
+      : ErrorKind(std::move(message)), ErrorCode(errorCode), HelpContext(helpContext) {}
 
   std::int32_t ErrorCode;
   std::uint32_t HelpContext;
 };
 
 // A call on a driver's object failed; what the driver said about it.
-class EOleException : public EOleSysError {
+class EOleException : public ErrorKind<EOleSysError, "EOleException"> {
  public:
   EOleException(std::string message, std::int32_t errorCode, std::string source, std::string helpFile,
                 std::uint32_t helpContext)
-      : EOleSysError(std::move(message), errorCode, helpContext),
-        Source(std::move(source)),
-        HelpFile(std::move(helpFile)) {}
-  std::string_view KindName() const noexcept override { return "EOleException"; }
+      : ErrorKind(std::move(message), errorCode, helpContext), Source(std::move(source)), HelpFile(std::move(helpFile)) {}
 
   std::string Source;
   std::string HelpFile;
 };
 
 // An object does not provide the interface the program asked it for.
-class EIntfCastError : public Exception {
- public:
-  using Exception::Exception;
-  std::string_view KindName() const noexcept override { return "EIntfCastError"; }
-};
+using EIntfCastError = ErrorKind<Exception, "EIntfCastError">;
 
 }  // namespace quorvel

@@ -1,6 +1,12 @@
 // A camera driver for the tests: a real shared library that the COM stand-in
 // finds and loads like any driver, whose behaviour the test chooses through
 // FakeDriverControl.
+//
+// The Windows suite has its own (tests/win32/fakecamera): a server the
+// system's COM registers and loads, with its own run-time library, so the
+// test can only share plain data with it, where this one shares the test's
+// run-time and hands it strings and vectors. One source for both would be
+// mostly the differences.
 
 #include <cstring>
 #include <string>
