@@ -1,8 +1,9 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -P CheckInstall.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DLIBDIR=... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 # Only the program and its desktop files: other parts may install to fixed
 # system folders that no prefix moves.
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component quorvel
+execute_process(COMMAND sh -c "umask 077 && exec \"$0\" \"$@\"" ${CMAKE_COMMAND} --install ${BUILD_DIR}
+                        --prefix ${PREFIX} --component quorvel
                 RESULT_VARIABLE failed OUTPUT_QUIET)
 if(failed)
   message(FATAL_ERROR "cmake --install failed")
@@ -17,4 +18,13 @@ foreach(file
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The driver folder, and 0755 even when the installer's umask is strict.
+set(drivers ${PREFIX}/${LIBDIR}/quorvel/drivers)
+if(NOT IS_DIRECTORY ${drivers})
+  message(FATAL_ERROR "not installed: the driver folder ${LIBDIR}/quorvel/drivers")
+endif()
+execute_process(COMMAND stat -c %a ${drivers} OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT mode STREQUAL "755")
+  message(FATAL_ERROR "the driver folder has mode ${mode}, not 755")
+endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -13,10 +13,13 @@ constexpr std::size_t kPrefixSize = sizeof(std::uint32_t);
 
 char* BlockOf(BSTR text) { return reinterpret_cast<char*>(text) - kPrefixSize; }
 
+// The most code units whose byte length, with the zero after them, the
+// 32-bit length can still say.
+constexpr UINT kLongest = (std::numeric_limits<std::uint32_t>::max() - kPrefixSize) / sizeof(OLECHAR) - 1;
+
 }  // namespace
 
 BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
-  constexpr UINT kLongest = (std::numeric_limits<std::uint32_t>::max() - kPrefixSize) / sizeof(OLECHAR) - 1;
   if (length > kLongest) return nullptr;
   const std::uint32_t byteLength = length * sizeof(OLECHAR);
   char* const block = static_cast<char*>(std::malloc(kPrefixSize + byteLength + sizeof(OLECHAR)));
@@ -31,9 +34,9 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
 
 BSTR SysAllocString(const OLECHAR* text) {
   if (text == nullptr) return nullptr;
-  UINT length = 0;
+  std::size_t length = 0;
   while (text[length] != 0) ++length;
-  return SysAllocStringLen(text, length);
+  return length > kLongest ? nullptr : SysAllocStringLen(text, static_cast<UINT>(length));
 }
 
 void SysFreeString(BSTR text) {

@@ -1,6 +1,7 @@
 #include "platform/Com.h"
 #include "platform/ComThread.h"
 #include "platform/DriverLibraries.h"
+#include "platform/NoThrow.h"
 
 namespace quorvel::com {
 
@@ -14,6 +15,7 @@ ThreadState& ThisThread() {
 
 }  // namespace quorvel::com
 
+using quorvel::com::ResultOf;
 using quorvel::com::ThisThread;
 
 HRESULT CoInitialize(void* reserved) {
@@ -28,7 +30,10 @@ void CoUninitialize() {
     thread.errorInfo = nullptr;
     stale->Release();
   }
-  quorvel::com::UnloadUnusedDrivers();
+  ResultOf([] {
+    quorvel::com::UnloadUnusedDrivers();
+    return S_OK;
+  });
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object) {
@@ -38,12 +43,16 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
   // Drivers run inside this process only; a class that would need a server
   // process of its own is one this machine does not have.
   if ((context & CLSCTX_INPROC_SERVER) == 0) return REGDB_E_CLASSNOTREG;
-  IClassFactory* factory = nullptr;
-  const HRESULT found =
-      quorvel::com::GetDriverClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-  if (FAILED(found)) return found;
-  if (factory == nullptr) return E_UNEXPECTED;
-  const HRESULT created = factory->CreateInstance(outer, riid, object);
-  factory->Release();
-  return created;
+  return ResultOf([&] {
+    // The driver stays loaded until its factory has been let go.
+    quorvel::com::DriverInUse inUse;
+    IClassFactory* factory = nullptr;
+    const HRESULT found =
+        quorvel::com::GetDriverClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory), inUse);
+    if (FAILED(found)) return found;
+    if (factory == nullptr) return E_UNEXPECTED;
+    const HRESULT created = factory->CreateInstance(outer, riid, object);
+    factory->Release();
+    return created;
+  });
 }

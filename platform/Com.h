@@ -165,12 +165,15 @@ extern "C" {
 // COM for the calling thread. The first call on a thread answers S_OK, every
 // further one S_FALSE; each successful call is matched by one CoUninitialize.
 // The last one drops the thread's error information and unloads the drivers
-// whose objects are all gone.
+// whose objects are all gone and that no call of this layer is under way in.
 HRESULT CoInitialize(void* reserved);
 void CoUninitialize();
 
 // Makes an object of the class in a driver library (in-process servers only;
-// a driver is never started as a process of its own here).
+// a driver is never started as a process of its own here). The library is
+// the file named after the class in the driver folder, loaded only when it
+// and every folder on the way to it are trusted (DriverTrust.h), and loaded
+// from the very file that was checked (TrustedOpen.h).
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object);
 
 // The calling thread's error information: Set keeps a counted reference (or

@@ -1,35 +1,52 @@
 #include "platform/DriverLibraries.h"
 
 #include <dlfcn.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/ComTesting.h"
-#include "platform/DriverTrust.h"
+#include "platform/TrustedOpen.h"
 
 namespace quorvel::com {
-namespace {
 
 using GetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
 using CanUnloadNowFunction = HRESULT(STDAPICALLTYPE*)();
 
+// A library handle, closed when the holder goes: no failure after dlopen can
+// leave a library behind.
+struct LibraryHandle {
+  void* handle = nullptr;
+  explicit LibraryHandle(void* opened) : handle(opened) {}
+  LibraryHandle(const LibraryHandle&) = delete;
+  LibraryHandle& operator=(const LibraryHandle&) = delete;
+  ~LibraryHandle() {
+    if (handle != nullptr) dlclose(handle);
+  }
+};
+
 struct LoadedDriver {
-  std::string path;  // absolute, with every link resolved
-  void* handle;
+  dev_t device;  // the file it was loaded from
+  ino_t inode;
+  LibraryHandle library;
   GetClassObjectFunction getClassObject;
   CanUnloadNowFunction canUnloadNow;  // null: the driver never says, so it stays
+  int callsUnderWay = 0;              // DriverInUse holders
 };
+
+namespace {
 
 struct Drivers {
   std::mutex lock;
   std::string directory = QUORVEL_DRIVER_DIR;
-  std::vector<LoadedDriver> loaded;
+  std::vector<std::unique_ptr<LoadedDriver>> loaded;
 };
 
 Drivers& TheDrivers() {
@@ -37,72 +54,72 @@ Drivers& TheDrivers() {
   return drivers;
 }
 
-// The absolute path with every link resolved, or empty when there is no such
-// file.
-std::string RealPath(const std::string& path) {
-  char* const resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string result = resolved;
-  std::free(resolved);
-  return result;
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The loader knows a library by the name it was opened under before it looks
+// at the file: a library still loaded under "/proc/self/fd/N" (one that
+// another holder kept after its descriptor was closed) would be handed out
+// again for any other file that gets descriptor N. So the descriptor is moved
+// to a number whose name no loaded library has.
+bool NameIsFree(const std::string& name) {
+  void* const loaded = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  if (loaded == nullptr) return true;
+  link_map* map = nullptr;
+  const bool taken = dlinfo(loaded, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr && name == map->l_name;
+  dlclose(loaded);
+  return !taken;
 }
 
-std::string ParentOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
-
-// Finds and checks the driver file of `clsid`; on success `realFile` is the
-// path to load.
-HRESULT LocateTrustedDriver(const std::string& directory, REFCLSID clsid, std::string& realFile) {
-  if (directory.empty() || directory.front() != '/') return REGDB_E_CLASSNOTREG;
-  const std::string realDirectory = RealPath(directory);
-  realFile = RealPath(directory + '/' + DriverFileName(clsid));
-  if (realDirectory.empty() || realFile.empty()) return REGDB_E_CLASSNOTREG;
-  // A link inside the folder may lead into another one; both folders and the
-  // file itself must be beyond the reach of other users.
-  const uid_t user = geteuid();
-  struct stat status {};
-  for (const std::string& folder : {realDirectory, ParentOf(realFile)}) {
-    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return REGDB_E_CLASSNOTREG;
-    if (!IsTrusted(status.st_uid, status.st_mode, user)) return CO_E_DRIVER_NOT_TRUSTED;
+// Loads the library open on `file`, the very file that was checked.
+HRESULT Load(TrustedFile& file, std::unique_ptr<LoadedDriver>& driver) {
+  constexpr int kMostTries = 16;
+  FileDescriptor spare;
+  for (int tries = 0; !NameIsFree(DescriptorPath(file.descriptor.Get())); ++tries) {
+    if (tries == kMostTries) return CO_E_ERRORINDLL;
+    spare = FileDescriptor(fcntl(file.descriptor.Get(), F_DUPFD_CLOEXEC, file.descriptor.Get() + 1));
+    if (!spare.IsOpen()) return CO_E_ERRORINDLL;
+    std::swap(file.descriptor, spare);
   }
-  if (stat(realFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return REGDB_E_CLASSNOTREG;
-  if (!IsTrusted(status.st_uid, status.st_mode, user)) return CO_E_DRIVER_NOT_TRUSTED;
+  LibraryHandle library(dlopen(DescriptorPath(file.descriptor.Get()).c_str(), RTLD_NOW | RTLD_LOCAL));
+  if (library.handle == nullptr) return CO_E_ERRORINDLL;
+  const auto getClassObject = reinterpret_cast<GetClassObjectFunction>(dlsym(library.handle, "DllGetClassObject"));
+  if (getClassObject == nullptr) return CO_E_ERRORINDLL;
+  const auto canUnloadNow = reinterpret_cast<CanUnloadNowFunction>(dlsym(library.handle, "DllCanUnloadNow"));
+  driver.reset(new LoadedDriver{file.status.st_dev, file.status.st_ino, LibraryHandle(nullptr), getClassObject,
+                                canUnloadNow});
+  std::swap(driver->library.handle, library.handle);
   return S_OK;
 }
 
-HRESULT Load(const std::string& path, LoadedDriver& driver) {
-  void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return CO_E_ERRORINDLL;
-  const auto getClassObject = reinterpret_cast<GetClassObjectFunction>(dlsym(handle, "DllGetClassObject"));
-  if (getClassObject == nullptr) {
-    dlclose(handle);
-    return CO_E_ERRORINDLL;
-  }
-  const auto canUnloadNow = reinterpret_cast<CanUnloadNowFunction>(dlsym(handle, "DllCanUnloadNow"));
-  driver = {path, handle, getClassObject, canUnloadNow};
-  return S_OK;
-}
-
-// The entry point of the driver of `clsid`, loading it if it is not loaded
-// yet.
-HRESULT FindClassObjectEntry(REFCLSID clsid, GetClassObjectFunction& entry) {
-  Drivers& drivers = TheDrivers();
-  const std::lock_guard guard(drivers.lock);
-  std::string path;
-  if (const HRESULT found = LocateTrustedDriver(drivers.directory, clsid, path); FAILED(found)) return found;
-  for (const LoadedDriver& driver : drivers.loaded) {
-    if (driver.path == path) {
-      entry = driver.getClassObject;
+// The loaded driver of `clsid`, loading it if it is not loaded yet. Runs
+// under the lock.
+HRESULT FindDriver(Drivers& drivers, REFCLSID clsid, LoadedDriver*& found) {
+  if (drivers.directory.empty() || drivers.directory.front() != '/') return REGDB_E_CLASSNOTREG;
+  TrustedFile file;
+  const std::string path = drivers.directory + '/' + DriverFileName(clsid);
+  if (const HRESULT opened = OpenTrustedFile(path, geteuid(), file); FAILED(opened)) return opened;
+  for (const auto& driver : drivers.loaded) {
+    if (driver->device == file.status.st_dev && driver->inode == file.status.st_ino) {
+      found = driver.get();
       return S_OK;
     }
   }
-  LoadedDriver driver{};
-  if (const HRESULT loaded = Load(path, driver); FAILED(loaded)) return loaded;
-  drivers.loaded.push_back(driver);
-  entry = driver.getClassObject;
+  drivers.loaded.reserve(drivers.loaded.size() + 1);  // so that keeping it below cannot fail
+  std::unique_ptr<LoadedDriver> driver;
+  if (const HRESULT loaded = Load(file, driver); FAILED(loaded)) return loaded;
+  found = driver.get();
+  drivers.loaded.push_back(std::move(driver));
   return S_OK;
 }
 
 }  // namespace
+
+DriverInUse::~DriverInUse() {
+  if (driver_ == nullptr) return;
+  Drivers& drivers = TheDrivers();
+  const std::lock_guard guard(drivers.lock);
+  --driver_->callsUnderWay;
+}
 
 std::string DriverFileName(const GUID& clsid) {
   char name[64];
@@ -124,20 +141,27 @@ void SetDriverDirectoryForTesting(std::string absoluteDirectory) {
   drivers.directory = std::move(absoluteDirectory);
 }
 
-HRESULT GetDriverClassObject(REFCLSID clsid, REFIID riid, void** object) {
+HRESULT GetDriverClassObject(REFCLSID clsid, REFIID riid, void** object, DriverInUse& inUse) {
   GetClassObjectFunction entry = nullptr;
-  if (const HRESULT found = FindClassObjectEntry(clsid, entry); FAILED(found)) return found;
-  // Called without the lock held: a driver may well create objects of its own.
+  {
+    Drivers& drivers = TheDrivers();
+    const std::lock_guard guard(drivers.lock);
+    LoadedDriver* driver = nullptr;
+    if (const HRESULT found = FindDriver(drivers, clsid, driver); FAILED(found)) return found;
+    ++driver->callsUnderWay;
+    inUse.driver_ = driver;
+    entry = driver->getClassObject;
+  }
+  // Called without the lock held: a driver may well create objects of its
+  // own. inUse keeps it loaded meanwhile.
   return entry(clsid, riid, object);
 }
 
 void UnloadUnusedDrivers() {
   Drivers& drivers = TheDrivers();
   const std::lock_guard guard(drivers.lock);
-  std::erase_if(drivers.loaded, [](const LoadedDriver& driver) {
-    if (driver.canUnloadNow == nullptr || driver.canUnloadNow() != S_OK) return false;
-    dlclose(driver.handle);
-    return true;
+  std::erase_if(drivers.loaded, [](const std::unique_ptr<LoadedDriver>& driver) {
+    return driver->callsUnderWay == 0 && driver->canUnloadNow != nullptr && driver->canUnloadNow() == S_OK;
   });
 }
 

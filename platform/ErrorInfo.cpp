@@ -6,8 +6,16 @@
 
 #include "platform/Com.h"
 #include "platform/ComThread.h"
+#include "platform/NoThrow.h"
+
+using quorvel::com::ResultOf;
 
 namespace {
+
+// The longest text kept, in UTF-16 code units; a driver's longer text is cut
+// there (never inside a surrogate pair), well inside what an automation
+// string's 32-bit length can say and more than any dialog can show.
+constexpr std::size_t kLongestText = 65535;
 
 class ErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
  public:
@@ -64,8 +72,15 @@ class ErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
     return *copy == nullptr ? E_OUTOFMEMORY : S_OK;
   }
   static HRESULT Keep(LPCOLESTR text, std::u16string& kept) {
-    kept = text == nullptr ? std::u16string() : std::u16string(text);
-    return S_OK;
+    return ResultOf([&] {
+      std::size_t length = 0;
+      while (text != nullptr && length < kLongestText && text[length] != 0) ++length;
+      // A high surrogate as the last unit kept would lose its pair.
+      if (length == kLongestText && text[length] != 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
+        --length;
+      kept.assign(text == nullptr ? u"" : text, length);
+      return S_OK;
+    });
   }
 
   std::atomic<ULONG> references_{1};
@@ -80,8 +95,11 @@ class ErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
 
 HRESULT CreateErrorInfo(ICreateErrorInfo** info) {
   if (info == nullptr) return E_POINTER;
-  *info = new ErrorInfo;
-  return S_OK;
+  *info = nullptr;
+  return ResultOf([&] {
+    *info = new ErrorInfo;
+    return S_OK;
+  });
 }
 
 HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info) {

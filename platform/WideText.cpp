@@ -48,11 +48,7 @@ std::string ToUtf8(const WCHAR* wide, std::size_t length) {
   return out;
 }
 
-}  // namespace
-
-int WideCharToMultiByte(UINT /*codePage*/, DWORD /*flags*/, const WCHAR* wide, int wideLength, char* multi,
-                        int multiSize, const char* /*defaultChar*/, BOOL* usedDefault) {
-  if (usedDefault != nullptr) *usedDefault = 0;
+int Convert(const WCHAR* wide, int wideLength, char* multi, int multiSize) {
   if (wide == nullptr || wideLength < -1 || wideLength == 0 || multiSize < 0) return 0;
   std::size_t length = 0;
   if (wideLength == -1) {
@@ -68,4 +64,16 @@ int WideCharToMultiByte(UINT /*codePage*/, DWORD /*flags*/, const WCHAR* wide, i
   if (multi == nullptr || needed > multiSize) return 0;
   converted.copy(multi, converted.size());
   return needed;
+}
+
+}  // namespace
+
+int WideCharToMultiByte(UINT /*codePage*/, DWORD /*flags*/, const WCHAR* wide, int wideLength, char* multi,
+                        int multiSize, const char* /*defaultChar*/, BOOL* usedDefault) {
+  if (usedDefault != nullptr) *usedDefault = 0;
+  try {
+    return Convert(wide, wideLength, multi, multiSize);
+  } catch (...) {
+    return 0;  // out of memory: a failure, as any other (nothing may reach a driver's code)
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "app/core/ErrorText.h"
 #include "app/core/ProgramSequence.h"
+#include "app/qt/ModalBox.h"
 #include "app/qt/TApplication.h"
 #include "app/qt/Text.h"
 #include "app/qt/fQuorvel.h"
@@ -19,7 +20,8 @@ namespace {
 void ShowApplicationError(const std::exception& error) {
   const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   const std::string text = ApplicationErrorText(error, ToText(module));
-  QMessageBox box(QMessageBox::Critical, FromText(kApplicationErrorCaption), FromText(text), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, FromText(kApplicationErrorCaption), QString(), QMessageBox::Ok);
+  SetPlainText(box, FromText(text));
   box.exec();
 }
 

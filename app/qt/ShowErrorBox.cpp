@@ -11,7 +11,7 @@ void ShowErrorBox(const std::exception& error) {
   // Over the window that was active: while it is up no other window of the
   // program takes input.
   const QPointer<QWidget> wasActive = QApplication::activeWindow();
-  QMessageBox box(QMessageBox::Critical, TitleOfApplication(), quorvel::qt::FromText(*text), QMessageBox::Ok,
-                  wasActive);
+  QMessageBox box(QMessageBox::Critical, TitleOfApplication(), QString(), QMessageBox::Ok, wasActive);
+  SetPlainText(box, quorvel::qt::FromText(*text));
   RunModal(box, wasActive);
 }

@@ -3,7 +3,9 @@
 // showed and presses its OK, so the nested event loop that shows it returns.
 // Arm it before the call that may open a box, assert after that call returns.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +17,9 @@ class BoxWatcher : public QObject {
   struct Box {
     QString caption;
     QString text;
+    // What the box's message label says to a screen reader: its text as Qt
+    // presents it, with any markup it took as such already applied.
+    QString readAs;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttonCount = 0;
     bool okIsTheButton = false;
@@ -36,6 +41,9 @@ class BoxWatcher : public QObject {
     Box seen;
     seen.caption = box->windowTitle();
     seen.text = box->text();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      if (QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label))
+        seen.readAs = reader->text(QAccessible::Name);
     seen.icon = box->icon();
     seen.buttonCount = static_cast<int>(box->buttons().size());
     seen.okIsTheButton = box->button(QMessageBox::Ok) != nullptr;

@@ -89,6 +89,22 @@ class CameraButtonTest : public QObject {
     QVERIFY(box.okIsTheButton);
   }
 
+  // A driver's description is shown and read out as its characters, markup
+  // and all.
+  void aDriversMarkupIsShownAsItsCharacters() {
+    DriverFolder folder(true);
+    folder.Control().script.setupResult = static_cast<HRESULT>(0x80040200u);
+    folder.Control().script.leavesErrorInfo = true;
+    folder.Control().script.description = u"Shutter <font color=#ff0000>jammed</font> &amp; <b>stuck";
+    auto form = std::make_unique<TForm1>();
+    BoxWatcher watcher;
+    form->Button2->click();
+    QCOMPARE(watcher.Seen().size(), std::size_t{1});
+    const QString expected = QStringLiteral("Shutter <font color=#ff0000>jammed</font> &amp; <b>stuck");
+    QCOMPARE(watcher.Seen().front().text, expected);
+    QCOMPARE(watcher.Seen().front().readAs, expected);
+  }
+
   void theWindowReleasesItsCameraWhenDestroyed() {
     DriverFolder folder(true);
     auto form = std::make_unique<TForm1>();

@@ -127,6 +127,8 @@ class WindowTest : public QObject {
     QTest::newRow("nothing over nothing")
         << QStringList{"X2e=100", "Y2e=100", "SepMine=0", "SepSece=0"} << "Invalid floating point operation.";
     QTest::newRow("beyond a double") << QStringList{"X2e=1e400"} << "Floating point overflow.";
+    QTest::newRow("markup typed") << QStringList{"X1e=<i>5"} << "'<i>5' is not a valid floating point value.";
+    QTest::newRow("entity typed") << QStringList{"X1e=&lt;5"} << "'&lt;5' is not a valid floating point value.";
   }
   void failedCalculateKeepsResultsAndShowsTheMessage() {
     QFETCH(QStringList, edits);
@@ -146,6 +148,7 @@ class WindowTest : public QObject {
     QCOMPARE(watcher.Seen().size(), 1u);
     const BoxWatcher::Box& box = watcher.Seen().front();
     QCOMPARE(box.text, message);
+    QCOMPARE(box.readAs, message);
     QCOMPARE(box.caption, kTitle);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.buttonCount, 1);
@@ -167,6 +170,8 @@ class WindowTest : public QObject {
     QTest::newRow("exclamation") << "Stop!" << "Stop!";
     QTest::newRow("bracket") << "(none)" << "(none)";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("a tag") << "Missing <address> entry" << "Missing <address> entry.";
+    QTest::newRow("markup") << "Shutter <font color=#ff0000>jammed</font>" << "Shutter <font color=#ff0000>jammed</font>.";
   }
   void errorBoxAppliesTheFullStopRule() {
     QFETCH(QString, message);
@@ -175,6 +180,7 @@ class WindowTest : public QObject {
     Guarded([&] { throw quorvel::Exception(message.toStdString()); });
     QCOMPARE(watcher.Seen().size(), 1u);
     QCOMPARE(watcher.Seen().front().text, shown);
+    QCOMPARE(watcher.Seen().front().readAs, shown);
     QCOMPARE(watcher.Seen().front().caption, kTitle);
   }
 

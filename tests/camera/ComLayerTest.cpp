@@ -128,6 +128,35 @@ TEST(CreatedErrorInfoTest, ReportsWhatTheDriverSet) {
   EXPECT_EQ(info->Release(), 0u);
 }
 
+// A driver's text longer than 65,535 UTF-16 code units is cut there, and a
+// surrogate pair that would be split by the cut is left out whole.
+TEST(CreatedErrorInfoTest, KeepsAtMostTheStatedLength) {
+  struct Row {
+    std::u16string set;
+    std::size_t kept;
+    const char* why;
+  };
+  const Row rows[] = {
+      {std::u16string(65535, u'x'), 65535, "the longest kept whole"},
+      {std::u16string(100000, u'x'), 65535, "longer: cut"},
+      {std::u16string(65534, u'x') + u"\U0001F52D" + u"x", 65534, "the pair across the limit goes"},
+      {std::u16string(65533, u'x') + u"\U0001F52D" + u"x", 65535, "a pair inside the limit stays"},
+  };
+  for (const Row& row : rows) {
+    ICreateErrorInfo* created = nullptr;
+    ASSERT_EQ(CreateErrorInfo(&created), S_OK);
+    std::u16string set = row.set;
+    EXPECT_EQ(created->SetDescription(set.data()), S_OK);
+    IErrorInfo* info = nullptr;
+    ASSERT_EQ(created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)), S_OK);
+    created->Release();
+    const std::u16string kept = Read(&IErrorInfo::GetDescription, info);
+    EXPECT_EQ(kept.size(), row.kept) << row.why;
+    EXPECT_TRUE(kept == row.set.substr(0, row.kept)) << row.why;
+    info->Release();
+  }
+}
+
 std::vector<std::uint8_t> BytesOf(BSTR text) {
   const auto* first = reinterpret_cast<const std::uint8_t*>(text) - 4;
   return {first, first + 4 + SysStringByteLen(text) + 2};

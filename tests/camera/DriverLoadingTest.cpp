@@ -1,22 +1,29 @@
 // Where drivers are looked for, which files are refused, and when a driver
 // library is loaded and unloaded.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "camera/APOGEELib_TLB.h"
 #include "platform/DriverTrust.h"
 #include "tests/camera/DriverFolder.h"
+#include "tests/camera/TestDrivers.h"
 
 namespace {
 
 using quorvel::CLSID_Camera;
+using namespace std::chrono_literals;
 
 HRESULT Create(const CLSID& clsid, DWORD context = CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER) {
   IUnknown* object = nullptr;
@@ -54,6 +61,22 @@ TEST(DriverTrustTest, OnlyRootOrTheUserMayOwnAndOnlyTheOwnerMayWrite) {
   };
   for (const TrustCase& row : cases) {
     EXPECT_EQ(quorvel::com::IsTrusted(row.owner, row.mode, row.user), row.trusted) << row.why;
+  }
+}
+
+// Folders on the way to the driver's own have one more leave: root's sticky
+// ones, where nobody can swap what another put there.
+TEST(DriverTrustTest, OnTheWayRootsStickyFoldersToo) {
+  constexpr uid_t kUser = 1000, kOther = 1001;
+  const TrustCase cases[] = {
+      {"as trusted as the driver's own", 0, 0755, kUser, true},
+      {"root's, sticky, writable by all (/tmp)", 0, 01777, kUser, true},
+      {"root's, writable by all, not sticky", 0, 0777, kUser, false},
+      {"another user's, sticky", kOther, 01777, kUser, false},
+      {"the user's, sticky, writable by all", kUser, 01777, kUser, false},
+  };
+  for (const TrustCase& row : cases) {
+    EXPECT_EQ(quorvel::com::IsTrustedOnTheWay(row.owner, row.mode, row.user), row.trusted) << row.why;
   }
 }
 
@@ -101,6 +124,91 @@ TEST_F(DriverLoadingTest, RefusesFilesAndFoldersOfOtherUsers) {
   ASSERT_EQ(chown(folder.Path().c_str(), kNobody, kNobody), 0);
   EXPECT_EQ(Create(CLSID_Camera), CO_E_DRIVER_NOT_TRUSTED);
   EXPECT_FALSE(IsLoaded(file));
+}
+
+// Every folder on the way to the driver counts, not only the one that holds
+// it: whoever may change a folder higher up can swap the whole branch below.
+TEST_F(DriverLoadingTest, RefusesAFolderOnTheWayThatOthersCanChange) {
+  const bool root = geteuid() == 0;
+  constexpr uid_t kMine = static_cast<uid_t>(-1), kNobody = 65534;
+  struct Row {
+    const char* why;
+    mode_t mode;
+    uid_t owner;
+    HRESULT expected;
+  };
+  const Row rows[] = {
+      {"as installed", 0755, kMine, S_OK},
+      {"writable by all", 0777, kMine, CO_E_DRIVER_NOT_TRUSTED},
+      {"writable by group", 0775, kMine, CO_E_DRIVER_NOT_TRUSTED},
+      {"sticky and writable by all: passable only when root's", 01777, kMine, root ? S_OK : CO_E_DRIVER_NOT_TRUSTED},
+      {"another user's", 0755, kNobody, CO_E_DRIVER_NOT_TRUSTED},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    if (row.owner != kMine && !root) continue;  // giving a folder away needs root
+    DriverFolder fresh;
+    const std::string way = fresh.Path() + "/way", drivers = way + "/drivers";
+    std::filesystem::create_directories(drivers);
+    const std::string file = drivers + '/' + quorvel::com::DriverFileName(CLSID_Camera);
+    std::filesystem::copy_file(FAKE_DRIVER_PATH, file);
+    chmod(way.c_str(), row.mode);
+    if (row.owner != kMine) {
+      ASSERT_EQ(chown(way.c_str(), row.owner, row.owner), 0);
+    }
+    quorvel::com::SetDriverDirectoryForTesting(drivers);
+    EXPECT_EQ(Create(CLSID_Camera), row.expected);
+    if (FAILED(row.expected)) {
+      EXPECT_FALSE(IsLoaded(file));
+    }
+  }
+}
+
+// A link is followed only when root or the user made it, wherever it lies.
+TEST_F(DriverLoadingTest, FollowsOnlyLinksOfRootOrTheUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
+  const std::string target = folder.Path() + "/camera.so";
+  std::filesystem::copy_file(FAKE_DRIVER_PATH, target);
+  std::filesystem::create_symlink(target, folder.FileFor(CLSID_Camera));
+  ASSERT_EQ(lchown(folder.FileFor(CLSID_Camera).c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Create(CLSID_Camera), CO_E_DRIVER_NOT_TRUSTED);
+  ASSERT_EQ(lchown(folder.FileFor(CLSID_Camera).c_str(), 0, 0), 0);
+  EXPECT_EQ(Create(CLSID_Camera), S_OK);
+}
+
+// The driver's file is swapped, again and again, with a library nobody may
+// trust (writable by group) and with a FIFO, while the program loads it. What
+// is loaded must be what was checked: the driver, or nothing; never the
+// intruder, and the FIFO never blocks.
+TEST_F(DriverLoadingTest, WhatIsLoadedIsWhatWasChecked) {
+  const std::string file = folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  const std::string intruder = folder.Path() + "/intruder", fifo = folder.Path() + "/fifo";
+  std::filesystem::copy_file(INTRUDER_DRIVER_PATH, intruder);
+  chmod(intruder.c_str(), 0775);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto exchange = [&](const std::string& other) {
+    renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  };
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    while (!stop) {
+      for (const std::string* other : {&intruder, &intruder, &fifo, &fifo}) exchange(*other);
+    }
+  });
+  com.Uninitialize();  // each round below unloads what it loaded
+  int loaded = 0, refused = 0, intruded = 0;
+  for (const auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;) {
+    ComForTest round;
+    const HRESULT result = Create(CLSID_Camera);
+    if (result == kIntruderAnswer) ++intruded;
+    else if (result == S_OK) ++loaded;
+    else ++refused;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_EQ(intruded, 0) << "the swapped-in library was loaded";
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0) << "the swaps were seen";
 }
 
 TEST_F(DriverLoadingTest, FollowsALinkOnlyIntoAFolderThatIsSafeToo) {
@@ -162,6 +270,30 @@ TEST_F(DriverLoadingTest, DriverStaysLoadedWhileItsObjectsLive) {
   EXPECT_TRUE(IsLoaded(file)) << "only COM's shut-down unloads";
   again.Uninitialize();
   EXPECT_FALSE(IsLoaded(file));
+}
+
+// One thread makes objects while another shuts COM down and up again, which
+// unloads the drivers not in use: a driver being called must stay loaded.
+TEST(DriverUnloadingTest, ADriverIsNeverUnloadedWhileItIsBeingCalled) {
+  DriverFolder folder;
+  folder.Install(BUSY_DRIVER_PATH, CLSID_Camera);
+  std::atomic<bool> stop{false};
+  std::thread unloader([&] {
+    while (!stop) {
+      CoInitialize(nullptr);
+      CoUninitialize();
+    }
+  });
+  int calls = 0, wrong = 0;
+  {
+    ComForTest com;
+    for (const auto end = std::chrono::steady_clock::now() + 1500ms; std::chrono::steady_clock::now() < end; ++calls)
+      if (Create(CLSID_Camera) != kBusyAnswer) ++wrong;
+  }
+  stop = true;
+  unloader.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(calls, 100);
 }
 
 }  // namespace

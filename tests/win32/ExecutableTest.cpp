@@ -384,6 +384,21 @@ TEST_F(ExecutableTest, AFailedCalculateShowsTheErrorBoxAndKeepsTheResults) {
   EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
 }
 
+// A typed text the error quotes is shown as its characters: the system's box
+// draws no markup, and its text control takes no "&" as a mnemonic prefix.
+TEST_F(ExecutableTest, TheErrorBoxShowsATypedTextAsItsCharacters) {
+  TypeThePlainCase();
+  Type("X1e", "&5<i>");
+  CalculateWithKeys();
+  const HWND box = WaitForBox("Quorvel");
+  ASSERT_NE(box, nullptr) << "no error box";
+  EXPECT_EQ(ReadBox(box).Text, "'&5<i>' is not a valid floating point value.");
+  EXPECT_NE(GetWindowLongA(GetDlgItem(box, 0xFFFF), GWL_STYLE) & SS_NOPREFIX, 0);
+  SetForegroundWindow(box);
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+}
+
 TEST_F(ExecutableTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
   PostMessageA(form_, WM_CLOSE, 0, 0);
   EXPECT_EQ(program_->ExitCode(), 0u);
