@@ -73,15 +73,7 @@ class CameraButtonTest : public QObject {
   }
 
   void aFailedSetupGoesToThePlainDialogAsItIs() {
-    DriverFolder folder(true);
-    folder.Control().script.setupResult = static_cast<HRESULT>(0x80040200u);
-    folder.Control().script.leavesErrorInfo = true;
-    folder.Control().script.description = u"Camera not found.\r\n";
-    auto form = std::make_unique<TForm1>();
-    BoxWatcher watcher;
-    form->Button2->click();  // as its click event would, through the window's guard
-    QCOMPARE(watcher.Seen().size(), std::size_t{1});
-    const BoxWatcher::Box& box = watcher.Seen().front();
+    const BoxWatcher::Box box = BoxOfAFailedSetup(u"Camera not found.\r\n");
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.caption, kTitle);
     QCOMPARE(box.text, QStringLiteral("Camera not found"));
@@ -92,17 +84,10 @@ class CameraButtonTest : public QObject {
   // A driver's description is shown and read out as its characters, markup
   // and all.
   void aDriversMarkupIsShownAsItsCharacters() {
-    DriverFolder folder(true);
-    folder.Control().script.setupResult = static_cast<HRESULT>(0x80040200u);
-    folder.Control().script.leavesErrorInfo = true;
-    folder.Control().script.description = u"Shutter <font color=#ff0000>jammed</font> &amp; <b>stuck";
-    auto form = std::make_unique<TForm1>();
-    BoxWatcher watcher;
-    form->Button2->click();
-    QCOMPARE(watcher.Seen().size(), std::size_t{1});
-    const QString expected = QStringLiteral("Shutter <font color=#ff0000>jammed</font> &amp; <b>stuck");
-    QCOMPARE(watcher.Seen().front().text, expected);
-    QCOMPARE(watcher.Seen().front().readAs, expected);
+    const QString markup = QStringLiteral("Shutter <font color=#ff0000>jammed</font> &amp; <b>stuck");
+    const BoxWatcher::Box box = BoxOfAFailedSetup(markup.toStdU16String());
+    QCOMPARE(box.text, markup);
+    QCOMPARE(box.readAs, markup);
   }
 
   void theWindowReleasesItsCameraWhenDestroyed() {
@@ -114,6 +99,24 @@ class CameraButtonTest : public QObject {
     QCOMPARE(folder.Control().liveObjects, 1);  // kept by the window after a successful set-up
     form.reset();
     QCOMPARE(folder.Control().liveObjects, 0);  // gone with the window, while COM is still up
+  }
+
+ private:
+  // The one box the hidden button brings up when the driver's set-up call
+  // fails and leaves `description` as its error information.
+  static BoxWatcher::Box BoxOfAFailedSetup(const std::u16string& description) {
+    DriverFolder folder(true);
+    folder.Control().script.setupResult = static_cast<HRESULT>(0x80040200u);
+    folder.Control().script.leavesErrorInfo = true;
+    folder.Control().script.description = description;
+    auto form = std::make_unique<TForm1>();
+    BoxWatcher watcher;
+    form->Button2->click();  // as its click event would, through the window's guard
+    if (watcher.Seen().size() != 1) {
+      QTest::qFail("not exactly one box", __FILE__, __LINE__);
+      return {};
+    }
+    return watcher.Seen().front();
   }
 };
 
