@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DLIBDIR=... -P CheckInstall.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DLIBDIR=... -DICON_SIZES=16;22;... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 # Only the program and its desktop files: other parts may install to fixed
 # system folders that no prefix moves.
@@ -9,11 +9,16 @@ if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 include(GNUInstallDirs)
-foreach(file
+set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+set(files
     ${CMAKE_INSTALL_BINDIR}/Quorvel
     ${CMAKE_INSTALL_DATADIR}/applications/${APP_ID}.desktop
     ${CMAKE_INSTALL_DATADIR}/metainfo/${APP_ID}.metainfo.xml
-    ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps/${APP_ID}.png)
+    ${icons}/scalable/apps/${APP_ID}.svg)
+foreach(size IN LISTS ICON_SIZES)
+  list(APPEND files ${icons}/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+foreach(file IN LISTS files)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -23,6 +23,12 @@ int ScreenFontHeight(int designedHeight, int pixelsPerInch, int designedPixelsPe
   return MulDiv(designedHeight, pixelsPerInch, designedPixelsPerInch);
 }
 
+Size OuterSizeOnScreen(Size designedOuter, const Frame& frame, const LayoutScale& scale) {
+  const int frameWidth = frame.Left + frame.Right, frameHeight = frame.Top + frame.Bottom;
+  return {scale.Apply(designedOuter.Width - frameWidth) + frameWidth,
+          scale.Apply(designedOuter.Height - frameHeight) + frameHeight};
+}
+
 Bounds LayoutScale::Apply(const Bounds& bounds) const {
   return {Apply(bounds.Left), Apply(bounds.Top), Apply(bounds.Width), Apply(bounds.Height)};
 }

@@ -22,6 +22,16 @@ struct Size {
 //   1920x1080, 350x262 -> (785, 409)
 Point DesktopCentre(Size desktop, Size window);
 
+// The width of a window's frame on each side (title bar included), as the
+// system or window manager draws it.
+struct Frame {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  constexpr bool operator==(const Frame&) const = default;
+};
+
 // value * numerator / denominator, rounded to the nearest integer, halves away
 // from zero; the whole layout is scaled with it so every front end rounds alike.
 int MulDiv(int value, int numerator, int denominator);
@@ -40,5 +50,11 @@ struct LayoutScale {
   int Apply(int value) const { return IsIdentity() ? value : MulDiv(value, Measured, Designed); }
   Bounds Apply(const Bounds& bounds) const;
 };
+
+// The outer size a window gets on this screen: the client area the designed
+// outer size leaves inside `frame`, grown by `scale` as the layout is, with
+// the frame around it again. Under the designed scale, the designed size.
+//   350x262, frame 8 | 30 | 8 | 8, scale 17/13 -> 453x331
+Size OuterSizeOnScreen(Size designedOuter, const Frame& frame, const LayoutScale& scale);
 
 }  // namespace quorvel::form

@@ -9,3 +9,16 @@
 using TLabel = QLabel;
 using TEdit = QLineEdit;
 using TButton = QPushButton;
+
+namespace quorvel::qt {
+
+// The edit box of a result: a class of its own, so that a screen reader is
+// told it is read-only from the moment it is made (Accessibility.cpp).
+class ResultBox final : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  using QLineEdit::QLineEdit;
+};
+
+}  // namespace quorvel::qt

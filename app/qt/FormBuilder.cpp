@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/core/AccessibleNames.h"
+#include "app/qt/Components.h"
 #include "app/qt/Text.h"
 
 namespace quorvel::qt {
@@ -57,7 +58,7 @@ QWidget* CreateLabel(const form::Component& component, const ScreenLayout& layou
 
 QWidget* CreateEdit(const form::Component& component, std::span<const form::Component> siblings,
                     const ScreenLayout& layout, QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = component.ReadOnly ? new ResultBox(parent) : new QLineEdit(parent);
   edit->setGeometry(Placed(component.Bounds, layout.Scale));
   // No limit of the box's own on what can be typed or pasted (Qt's default
   // stops at 32767 characters).

@@ -4,10 +4,13 @@
 #include <QMessageBox>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "app/core/ErrorText.h"
 #include "app/core/ProgramSequence.h"
 #include "app/qt/ModalBox.h"
+#include "app/qt/Platform.h"
 #include "app/qt/TApplication.h"
 #include "app/qt/Text.h"
 #include "app/qt/fQuorvel.h"
@@ -17,11 +20,17 @@ namespace quorvel::qt {
 
 namespace {
 
+// The executable's file name, for messages before Qt can say it.
+std::string ProgramName(const char* path) {
+  const std::string_view name = path != nullptr ? path : "Quorvel";
+  return std::string(name.substr(name.find_last_of('/') + 1));
+}
+
 void ShowApplicationError(const std::exception& error) {
   const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   const std::string text = ApplicationErrorText(error, ToText(module));
   QMessageBox box(QMessageBox::Critical, FromText(kApplicationErrorCaption), QString(), QMessageBox::Ok);
-  SetPlainText(box, FromText(text));
+  PrepareBox(box, FromText(text));
   box.exec();
 }
 
@@ -40,6 +49,8 @@ int RunQuorvel(int& argc, char** argv, const form::TForm1Description& descriptio
             // font and layout inside the designed outer size.
             QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
                 Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+            ChoosePlatform();
+            const PlatformStartWatch watch(ProgramName(argv[0]));
             application = std::make_unique<TApplication>(argc, argv);
           },
       .InitialiseCom = [] { return SUCCEEDED(CoInitialize(nullptr)); },

@@ -12,6 +12,6 @@ void ShowErrorBox(const std::exception& error) {
   // program takes input.
   const QPointer<QWidget> wasActive = QApplication::activeWindow();
   QMessageBox box(QMessageBox::Critical, TitleOfApplication(), QString(), QMessageBox::Ok, wasActive);
-  SetPlainText(box, quorvel::qt::FromText(*text));
-  RunModal(box, wasActive);
+  quorvel::qt::PrepareBox(box, quorvel::qt::FromText(*text));
+  quorvel::qt::RunModal(box, wasActive);
 }

@@ -8,8 +8,8 @@ void ShowMessage(const std::string& text) {
   // No parent, so it opens centred on the screen rather than over the window.
   const QPointer<QWidget> wasActive = QApplication::activeWindow();
   QMessageBox box(QMessageBox::NoIcon, TitleOfApplication(), QString(), QMessageBox::Ok);
-  SetPlainText(box, quorvel::qt::FromText(text));
+  quorvel::qt::PrepareBox(box, quorvel::qt::FromText(text));
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
-  RunModal(box, wasActive);
+  quorvel::qt::RunModal(box, wasActive);
 }

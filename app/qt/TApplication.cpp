@@ -6,6 +6,7 @@
 
 #include "app/core/ApplicationTitle.h"
 #include "app/core/VersionInfo.h"
+#include "app/qt/Accessibility.h"
 #include "app/qt/Text.h"
 #include "calc/NumberText.h"
 #include "platform/RegionalSettings.h"
@@ -29,6 +30,7 @@ TApplication::TApplication(int& argc, char** argv)
   // Were the picture unreadable, the icon would be null and the platform's
   // default application icon shown instead.
   setWindowIcon(QIcon(QPixmap(MAINICON)));
+  quorvel::qt::InstallAccessibility();
   Application = this;
 }
 

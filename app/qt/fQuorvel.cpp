@@ -13,6 +13,7 @@
 #include "app/core/Placement.h"
 #include "app/core/TForm1Binding.h"
 #include "app/qt/FormBuilder.h"
+#include "app/qt/FrameExtents.h"
 #include "app/qt/ShowErrorBox.h"
 #include "app/qt/ShowMessage.h"
 #include "app/qt/Text.h"
@@ -41,12 +42,17 @@ TForm1::TForm1(const quorvel::form::TForm1Description& description, std::optiona
   BuildComponents(description, layout);
   FocusFirst(window.ActiveControl);
   designedOuterSize_ = QSize(window.Bounds.Width, window.Bounds.Height);
-  setGeometry(window.Bounds.Left, window.Bounds.Top, window.Bounds.Width, window.Bounds.Height);
+  layoutScale_ = layout.Scale;
+  // The size before any frame is known; the first showing settles it.
+  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(
+      {window.Bounds.Width, window.Bounds.Height}, {}, layoutScale_);
+  setGeometry(window.Bounds.Left, window.Bounds.Top, outer.Width, outer.Height);
 }
 
 void TForm1::BuildComponents(const quorvel::form::TForm1Description& description,
                              const quorvel::qt::ScreenLayout& layout) {
   content_ = new QWidget(this);
+  content_->setObjectName(QStringLiteral("TForm1_content"));  // how the screen reader's account finds it
   content_->setBackgroundRole(QPalette::Window);
   content_->setAutoFillBackground(true);
   std::array<QWidget*, quorvel::form::TForm1Description::kComponentCount> widgets{};
@@ -92,17 +98,22 @@ void TForm1::showEvent(QShowEvent* event) {
   QScrollArea::showEvent(event);
 }
 
-// The designed size is the outer one, frame included; the window is centred on
-// the desktop that spans all monitors, once, and then stays where the user puts
+// The designed size is the outer one, frame included; on a screen where the
+// layout grows, the client area inside the frame grows with it, so that all
+// of the layout is in view. The window is centred by that outer size on the
+// desktop that spans all monitors, once, and then stays where the user puts
 // it.
 void TForm1::PlaceOnFirstShow() {
-  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-  resize(designedOuterSize_.shrunkBy(frame));
+  const quorvel::form::Frame frame = quorvel::qt::FrameBeforeFirstShow(*this);
+  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(
+      {designedOuterSize_.width(), designedOuterSize_.height()}, frame, layoutScale_);
   const QScreen* desktop = screen();
   const QSize desktopSize = desktop != nullptr ? desktop->virtualSize() : QSize();
-  const quorvel::form::Point corner = quorvel::form::DesktopCentre(
-      {desktopSize.width(), desktopSize.height()}, {designedOuterSize_.width(), designedOuterSize_.height()});
-  move(corner.X, corner.Y);
+  const quorvel::form::Point corner = quorvel::form::DesktopCentre({desktopSize.width(), desktopSize.height()}, outer);
+  // Placed by its client area, inside the frame: window managers agree on
+  // where that goes, not all on where a frame asked for goes.
+  setGeometry(corner.X + frame.Left, corner.Y + frame.Top, outer.Width - frame.Left - frame.Right,
+              outer.Height - frame.Top - frame.Bottom);
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) { quorvel::CalculateInto(*this, TextOf, SetText); }

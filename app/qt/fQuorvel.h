@@ -75,6 +75,7 @@ class TForm1 : public QScrollArea {
 
   QWidget* content_ = nullptr;  // holds the components; scrolls when the window is smaller
   QSize designedOuterSize_;
+  quorvel::form::LayoutScale layoutScale_;  // what the layout grew by on this screen
   bool shown_ = false;
   // The camera the hidden button connected, if any. Released with the
   // window's members, so after the components, which ~TForm1 deletes in its

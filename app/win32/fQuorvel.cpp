@@ -22,6 +22,7 @@ using quorvel::win32::BuiltControl;
 namespace {
 
 constexpr char kWindowClass[] = "TForm1";
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 }  // namespace
 
@@ -73,10 +74,20 @@ void TForm1::CreateFrame(const quorvel::form::Window& window, const quorvel::for
   if (!GetClassInfoA(Application->Instance(), kWindowClass, &windowClass) && !RegisterClassA(&windowClass))
     throw std::runtime_error("The window class could not be registered");
 
-  outerSize_ = {scale.Apply(window.Bounds.Width), scale.Apply(window.Bounds.Height)};
+  // The designed size is the outer one, frame included; where the layout
+  // grows, the client area inside the frame grows with it, so that all of the
+  // layout is in view.
+  RECT frame = {0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(
+      {window.Bounds.Width, window.Bounds.Height},
+      {static_cast<int>(-frame.left), static_cast<int>(-frame.top), static_cast<int>(frame.right),
+       static_cast<int>(frame.bottom)},
+      scale);
+  outerSize_ = {outer.Width, outer.Height};
   const std::string caption(window.Caption);
   // Owned by the application window, hidden until the message loop shows it.
-  handle_ = CreateWindowExA(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+  handle_ = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle,
                             window.Bounds.Left, window.Bounds.Top, outerSize_.cx, outerSize_.cy,
                             Application->Handle(), nullptr, Application->Instance(), this);
   if (handle_ == nullptr) throw std::runtime_error("The window could not be created");

@@ -73,5 +73,25 @@ TEST(Rescaling, LayoutGrowsByMeasuredOverDesignedTextHeight) {
   EXPECT_EQ(form::MulDiv(5, 3, -2), -8);
 }
 
+// A scaled screen grows the window's client area as it grows the layout, so
+// that nothing of the layout is cut off; the frame stays the system's.
+TEST(Rescaling, TheClientAreaGrowsWithTheLayoutAndTheFrameStays) {
+  struct Row {
+    form::Frame frame;
+    form::LayoutScale scale;
+    form::Size outer;
+    const char* why;
+  };
+  const Row rows[] = {
+      {{}, {13, 13}, {350, 262}, "96 pixels per inch, no frame: as designed"},
+      {{1, 20, 1, 5}, {13, 13}, {350, 262}, "with a frame, still as designed"},
+      {{}, {17, 13}, {458, 343}, "120 pixels per inch: the whole 350x262 grows"},
+      {{8, 30, 8, 8}, {17, 13}, {453, 331}, "only the 334x224 inside the frame grows"},
+      {{1, 20, 1, 5}, {20, 13}, {537, 390}, "144 pixels per inch under a window manager"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(form::OuterSizeOnScreen({350, 262}, row.frame, row.scale), row.outer) << row.why;
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -226,9 +226,14 @@ class WindowTest : public QObject {
     QCOMPARE(large.X1e->geometry(), QRect(scaled(186), scaled(36), scaled(40), scaled(21)));
     QCOMPARE(large.Label2->pos(), QPoint(scaled(42), scaled(40)));
     QCOMPARE(large.Button1->font().pixelSize(), scaled(11));
-    // The outer size is the designed one: the grown layout scrolls.
+    // The window's client area grows with its layout, which is therefore all
+    // in view; the platform's frame stays as it is.
     large.show();
-    QCOMPARE(large.frameGeometry().size(), QSize(350, 262));
+    const QMargins frame = large.windowHandle()->frameMargins();
+    const QSize client = QSize(350, 262).shrunkBy(frame);
+    QCOMPARE(large.size(), QSize(scaled(client.width()), scaled(client.height())));
+    QVERIFY(!large.horizontalScrollBar()->isVisible());
+    QVERIFY(!large.verticalScrollBar()->isVisible());
   }
 
   void resultBoxesCanBeSelectedAndCopiedButNotChanged() {

@@ -1,11 +1,23 @@
 #!/usr/bin/python3
-"""The real program in a real X server, driven as a user would.
+"""The real program in a real X server and on Wayland, driven as a user would.
 
-Starts Xvfb (1920x1080), runs the program with the accessibility bridge on,
-types the plain case with Tab between the boxes, presses Calculate, copies
-each result out of its box through the clipboard, then provokes an error and
-reads the error box back through the accessibility bus as a screen reader
-would. Finally closes the window and checks the exit code.
+Starts Xvfb (1920x1080) and runs the program with the accessibility bridge on:
+- with no window manager: types the plain case with Tab between the boxes,
+  presses Calculate, copies each result out of its box through the clipboard,
+  provokes an error and reads the error box back through the accessibility bus
+  as a screen reader would, and checks the accessible tree's roles and states;
+  the program is told of a Wayland display that is not there, and must fall
+  back to X11;
+- at 120 pixels per inch: the layout and the window grow together;
+- under a window manager (xfwm4): the outer window, frame included, is
+  centred; the error box is a dialog (no minimise, no maximise) and gives the
+  focus back; boxes of very long messages fit the screen with OK in reach and
+  the whole message readable;
+- at 144 pixels per inch as desktops set it (Xft.dpi), under the window
+  manager: the whole form is in view without scrolling, and works;
+- on Wayland (weston, headless): the plain case through the accessibility bus;
+- with no display at all, and with Wayland but without Qt's Wayland plugin:
+  one line that says what is missing, and exit code 1.
 
 It starts a session bus of its own for the accessibility bus to hang off.
 Usage: e2e_window.py PROGRAM [SCREENSHOT.png]; with a second argument it also
@@ -14,15 +26,18 @@ process it starts is ended on the way out, even when the test itself is
 killed, and every wait has a deadline.
 """
 
+import contextlib
 import ctypes
+import glob
 import os
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-from Xlib import X, display as xdisplay, protocol
+from Xlib import X, Xatom, display as xdisplay, protocol
 
 PROGRAM = sys.argv[1]
 SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
@@ -90,6 +105,17 @@ def stop(process):
         process.wait()
 
 
+@contextlib.contextmanager
+def started(command, env, **options):
+    """A process of the test's, ended when the block ends, however it ends."""
+    process = subprocess.Popen(command, env=env, preexec_fn=die_with_this_test, **options)
+    try:
+        yield process
+    finally:
+        if process.poll() is None:
+            stop(process)
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True,
                           timeout=DEADLINE).stdout.strip()
@@ -115,11 +141,15 @@ class Window:
     """The main window on screen: clicks and keys at the designed positions."""
 
     def __init__(self, wid):
+        # Where the client area is on the screen, asked of the X server itself
+        # (xdotool adds a window manager's frame in where it should not).
         self.wid = wid
-        geometry = xdotool("getwindowgeometry", "--shell", wid)
-        values = dict(line.split("=") for line in geometry.splitlines())
-        self.x, self.y = int(values["X"]), int(values["Y"])
-        self.width, self.height = int(values["WIDTH"]), int(values["HEIGHT"])
+        dpy = xdisplay.Display(os.environ["DISPLAY"])
+        window = dpy.create_resource_object("window", int(wid))
+        origin = dpy.screen().root.translate_coords(window, 0, 0)
+        geometry = window.get_geometry()
+        self.x, self.y, self.width, self.height = origin.x, origin.y, geometry.width, geometry.height
+        dpy.close()
 
     def click(self, left, top, width, height):
         xdotool("mousemove", "--sync", str(self.x + left + width // 2), str(self.y + top + height // 2))
@@ -137,6 +167,17 @@ CALCULATE = (134, 145, 75, 25)
 FOCAL_LENGTH = (218, 178, 40, 21)
 RATIO = (218, 203, 40, 21)
 X1E = (186, 36, 40, 21)
+
+
+def type_the_plain_case(window):
+    """The focus starts in X1e: the plain case typed from there with Tab
+    between the boxes, ending in Aperture."""
+    xdotool("windowfocus", "--sync", window.wid)
+    for text in ["100", "100", "400", "500", "2", "30", "9", "9"]:
+        window.type(text)
+        window.keys("Tab")
+    window.keys("Tab")  # Calculate -> Aperture
+    window.type("200")
 
 
 def copy_out_of(window, box):
@@ -203,11 +244,17 @@ def check(condition, what):
     print(f"ok: {what}")
 
 
-def program_environment(display, pixels_per_inch):
-    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-               QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8", LANG="C.UTF-8", QT_FONT_DPI=str(pixels_per_inch))
-    for setting in ("QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS"):
+def program_environment(display, pixels_per_inch=None):
+    """As a desktop session starts the program: no platform chosen for it, and
+    here a Wayland display named that is not there, so that it must fall back
+    to X11 by itself. Without `pixels_per_inch`, the screen's own setting."""
+    env = dict(os.environ, DISPLAY=display, WAYLAND_DISPLAY="quorvel-no-compositor",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", LC_ALL="C.UTF-8", LANG="C.UTF-8")
+    for setting in ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_SCREEN_SCALE_FACTORS",
+                    "QT_FONT_DPI"):
         env.pop(setting, None)
+    if pixels_per_inch is not None:
+        env["QT_FONT_DPI"] = str(pixels_per_inch)
     return env
 
 
@@ -227,13 +274,13 @@ def end(program, wid, display):
 
 def run_at_120_pixels_per_inch(display):
     """The font grows from 11 to 14 pixels, "0" becomes 17 pixels high, and
-    the layout grows by 17/13 inside the designed outer size."""
-    program = subprocess.Popen([PROGRAM], env=program_environment(display, 120), preexec_fn=die_with_this_test)
-    try:
+    the layout and the window grow by 17/13: 350x262 becomes 458x343, centred."""
+    with started([PROGRAM], env=program_environment(display, 120)) as program:
         wid = find_window()
         window = Window(wid)
-        check((window.x, window.y, window.width, window.height) == (785, 409, 350, 262),
-              "at 120 pixels per inch the outer size stays 350x262")
+        check((window.x, window.y, window.width, window.height) == (731, 368, 458, 343),
+              f"at 120 pixels per inch the window grows to 458x343, centred at 731,368 (got {window.x},{window.y} "
+              f"{window.width}x{window.height})")
         import pyatspi
         application = wait_for("the program on the accessibility bus", accessible_program)
         box = wait_for("X1e", lambda: find(application, lambda a: a.name == "Star 1 pixel coordinates X" and
@@ -243,28 +290,16 @@ def run_at_120_pixels_per_inch(display):
         check((left, top, extents.width, extents.height) == (243, 47, 52, 27),
               f"X1e grown from 186,36 40x21 to 243,47 52x27 (got {left},{top} {extents.width}x{extents.height})")
         check(end(program, wid, display) == 0, "closed again")
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
 
 
 def run(display):
-    program = subprocess.Popen([PROGRAM], env=program_environment(display, 96), preexec_fn=die_with_this_test)
-    try:
+    with started([PROGRAM], env=program_environment(display, 96)) as program:
         wid = find_window()
         window = Window(wid)
         check((window.x, window.y, window.width, window.height) == (785, 409, 350, 262),
               f"centred on the 1920x1080 desktop at 785,409, 350x262 (got {window.x},{window.y} "
               f"{window.width}x{window.height})")
-        xdotool("windowfocus", "--sync", wid)
-
-        # The focus starts in X1e: type the plain case from there, Tab between boxes.
-        for text in ["100", "100", "400", "500", "2", "30", "9", "9"]:
-            window.type(text)
-            window.keys("Tab")
-        window.keys("Tab")  # Calculate -> Aperture
-        window.type("200")
+        type_the_plain_case(window)
         window.click(*CALCULATE)
         if SCREENSHOT:
             time.sleep(0.3)  # let the results paint
@@ -276,6 +311,7 @@ def run(display):
 
         application = wait_for("the program on the accessibility bus", accessible_program)
         check(edit_text(application, "Star 1 pixel coordinates X") == "100", "X1e announced with its labels")
+        check_accessible_tree(application)
 
         window.click(*X1E)
         window.keys("ctrl+a")
@@ -308,10 +344,261 @@ def run(display):
 
         code = end(program, wid, display)
         check(code == 0, f"exit code 0 after closing (got {code})")
+
+
+def states_of(accessible):
+    import pyatspi
+    return {pyatspi.stateToString(state) for state in accessible.getState().getStates()}
+
+
+def check_accessible_tree(application):
+    """What a screen reader is told: the window is a frame with the title, the
+    boxes to type into are editable, the results read-only and nothing more,
+    and the hidden camera button is not there at all."""
+    import pyatspi
+    frame = application.getChildAtIndex(0)
+    check(frame.getRole() == pyatspi.ROLE_FRAME and frame.name == "Quorvel",
+          f"the window is a frame named Quorvel (got {frame.getRoleName()} {frame.name!r})")
+    boxes = (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)
+    for name in ("Equivalent Focal Length (mm)", "Overall Focal Ratio"):
+        states = states_of(find(application, lambda a: a.name == name and a.getRole() in boxes))
+        check("read only" in states and "editable" not in states, f"{name}: read-only, not editable (got {states})")
+    states = states_of(find(application, lambda a: a.name == "Star 1 pixel coordinates X" and a.getRole() in boxes))
+    check("editable" in states and "read only" not in states, f"X1e: editable (got {states})")
+    hidden = find(application, lambda a: a.name == "Button2")
+    check(hidden is None, "the hidden camera button is not in the tree")
+    scroll_bars = pyatspi.findAllDescendants(frame, lambda a: a.getRole() == pyatspi.ROLE_SCROLL_BAR)
+    check(not scroll_bars, "no scroll bar in the tree when nothing scrolls")
+
+
+def property_values(dpy, wid, name):
+    window = dpy.create_resource_object("window", int(wid))
+    prop = window.get_full_property(dpy.intern_atom(name), X.AnyPropertyType)
+    return list(prop.value) if prop is not None else []
+
+
+def outer_geometry(display, wid):
+    """The window with its frame, as the window manager reports the frame."""
+    window = Window(wid)
+    dpy = xdisplay.Display(display)
+    extents = wait_for("the frame's extents",
+                       lambda: property_values(dpy, wid, "_NET_FRAME_EXTENTS") or None)
+    dpy.close()
+    left, right, top, bottom = extents
+    return window.x - left, window.y - top, window.width + left + right, window.height + top + bottom
+
+
+def allowed_actions(display, wid):
+    dpy = xdisplay.Display(display)
+    names = {dpy.get_atom_name(atom) for atom in property_values(dpy, wid, "_NET_WM_ALLOWED_ACTIONS")}
+    dpy.close()
+    return names
+
+
+@contextlib.contextmanager
+def window_manager(display):
+    """xfwm4, without its compositor, as on a desktop; it is running once it
+    has put its check window on the root window."""
+    with started(["xfwm4", "--compositor=off", "--sm-client-disable"], env=dict(os.environ, DISPLAY=display),
+                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as manager:
+        dpy = xdisplay.Display(display)
+        wait_for("the window manager", lambda: property_values(dpy, dpy.screen().root.id, "_NET_SUPPORTING_WM_CHECK"))
+        dpy.close()
+        yield manager
+
+
+@contextlib.contextmanager
+def screen_resolution(display, dots_per_inch):
+    """What a desktop does for 150 %: Xft.dpi among the X resources, for as
+    long as the block runs."""
+    dpy = xdisplay.Display(display)
+    root = dpy.screen().root
+    resources = dpy.intern_atom("RESOURCE_MANAGER")
+    root.change_property(resources, Xatom.STRING, 8, f"Xft.dpi:\t{dots_per_inch}\n".encode())
+    dpy.sync()
+    try:
+        yield
     finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
+        root.delete_property(resources)
+        dpy.sync()
+        dpy.close()
+
+
+def other_window(wid):
+    """The program's other visible window titled Quorvel: its message box."""
+    return wait_for("the box window", lambda: [w for w in subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True, text=True,
+        timeout=DEADLINE).stdout.split() if w != wid])[0]
+
+
+def close_box(application, box_wid):
+    xdotool("windowfocus", "--sync", box_wid)
+    xdotool("key", "Return")
+    wait_for("the box to close", lambda: error_box(application) is None)
+
+
+def run_under_window_manager(display):
+    """Under xfwm4: the outer window centred, the error box a dialog that gives
+    the focus back, and boxes of long messages inside the screen."""
+    with window_manager(display), started([PROGRAM], env=program_environment(display, 96)) as program:
+        import pyatspi
+        wid = find_window()
+        outer = wait_for("the frame", lambda: outer_geometry(display, wid))
+        check(outer == (785, 409, 350, 262), f"the outer window, frame included, is 350x262 centred at 785,409 "
+              f"(got {outer})")
+        window = Window(wid)
+        application = wait_for("the program on the accessibility bus", accessible_program)
+        xdotool("windowfocus", "--sync", wid)
+
+        window.click(*X1E)
+        window.type("abc")
+        window.click(*CALCULATE)
+        box_wid = other_window(wid)
+        actions = wait_for("the box's allowed actions", lambda: allowed_actions(display, box_wid))
+        check(not actions & {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"},
+              f"the error box can be neither minimised nor maximised (allowed: {sorted(actions)})")
+        close_box(application, box_wid)
+        check(wait_for("the window to be active again", lambda: xdotool("getwindowfocus") == wid),
+              "the window is active again after the box")
+        calculate = find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+        check(wait_for("the focus on Calculate", lambda: calculate.getState().contains(pyatspi.STATE_FOCUSED)),
+              "the focus is back on Calculate")
+
+        for what, typed in (("60,000 characters", "12345 67890 " * 5000), ("5,000 without a space", "9" * 5000)):
+            fill_clipboard(typed)
+            window.click(*X1E)
+            window.keys("ctrl+a", "ctrl+v")
+            window.click(*CALCULATE)
+            box_wid = other_window(wid)
+            left, top, width, height = wait_for("the box's frame", lambda: outer_geometry(display, box_wid))
+            check(left >= 0 and top >= 0 and left + width <= 1920 and top + height <= 1080,
+                  f"{what}: the box fits the screen (got {width}x{height} at {left},{top})")
+            box = wait_for("the box", lambda: error_box(application))
+            ok = find(box, lambda a: a.name == "OK" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+            extents = ok.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            check(0 <= extents.x and extents.x + extents.width <= 1920 and 0 <= extents.y and
+                  extents.y + extents.height <= 1080, f"{what}: OK is on the screen")
+            area = find(box, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
+            text = area.queryText().getText(0, -1) if area is not None else ""
+            check(text == f"'{typed}' is not a valid floating point value.",
+                  f"{what}: the whole message is there to read ({len(text)} characters)")
+            close_box(application, box_wid)
+        check(end(program, wid, display) == 0, "closed again")
+
+
+def run_at_144_pixels_per_inch(display):
+    """Xft.dpi 144, as a desktop sets it for 150 %, under the window manager:
+    the window grows with its layout, so everything is in view unscrolled, and
+    the plain case, typed, gives its results."""
+    with screen_resolution(display, 144), window_manager(display), \
+            started([PROGRAM], env=program_environment(display)) as program:
+        import pyatspi
+        wid = find_window()
+        left, top, width, height = wait_for("the frame", lambda: outer_geometry(display, wid))
+        check(width > 350 and height > 262 and (left, top) == ((1920 - width) // 2, (1080 - height) // 2),
+              f"the window has grown and is centred (got {width}x{height} at {left},{top})")
+        application = wait_for("the program on the accessibility bus", accessible_program)
+        frame = application.getChildAtIndex(0)
+        check(not pyatspi.findAllDescendants(frame, lambda a: a.getRole() == pyatspi.ROLE_SCROLL_BAR),
+              "nothing scrolls")
+        window = Window(wid)
+        inside = pyatspi.findAllDescendants(frame, lambda a: a.getRole() in (
+            pyatspi.ROLE_LABEL, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PUSH_BUTTON))
+        for accessible in inside:
+            box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            if not (window.x <= box.x and box.x + box.width <= window.x + window.width and
+                    window.y <= box.y and box.y + box.height <= window.y + window.height):
+                raise Failure(f"{accessible.name!r} is not wholly in view")
+        check(len(inside) == 27, f"all 27 shown components are wholly in view (got {len(inside)})")
+
+        type_the_plain_case(window)
+        window.keys("shift+Tab", "Return")  # back to Calculate, and press it
+        check(wait_for("the results", lambda: edit_text(application, "Equivalent Focal Length (mm)") == "6188"),
+              "focal length 6188")
+        check(edit_text(application, "Overall Focal Ratio") == "30.9", "focal ratio 30.9")
+        check(end(program, wid, display) == 0, "closed again")
+
+
+@contextlib.contextmanager
+def weston():
+    """A Wayland compositor with no screen of its own; its socket is in a
+    runtime folder of the test's, which the block gets."""
+    runtime = tempfile.mkdtemp(prefix="quorvel-wayland-")
+    os.chmod(runtime, 0o700)
+    try:
+        with started(["weston", "--backend=headless-backend.so", "--socket=quorvel-e2e", "--idle-time=0",
+                      "--width=1920", "--height=1080"], env=dict(os.environ, XDG_RUNTIME_DIR=runtime),
+                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
+            wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, "quorvel-e2e")))
+            yield runtime
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+def run_on_wayland():
+    """The plain case on Wayland, typed and pressed through the accessibility
+    bus (a headless compositor takes no keys from outside). Where the window
+    goes is the compositor's business there."""
+    with weston() as runtime:
+        env = program_environment("", 96)
+        env.pop("DISPLAY")
+        env.update(WAYLAND_DISPLAY="quorvel-e2e", XDG_RUNTIME_DIR=runtime)
+        with started([PROGRAM], env=env):
+            plain_case_through_the_accessibility_bus()
+
+
+def plain_case_through_the_accessibility_bus():
+    """Types the nine boxes and presses Calculate through the accessibility
+    bus, and reads the results back from it."""
+    import pyatspi
+    application = wait_for("the program on the accessibility bus", accessible_program)
+    frame = wait_for("the window", lambda: application.childCount and application.getChildAtIndex(0))
+    check(frame.getRole() == pyatspi.ROLE_FRAME and frame.name == "Quorvel", "the window opened on Wayland")
+    boxes = (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)
+    for name, text in (("Telecope Aperture (mm)", "200"), ("Star 1 pixel coordinates X", "100"),
+                       ("Star 1 pixel coordinates Y", "100"), ("Star 2 pixel coordinates X", "400"),
+                       ("Star 2 pixel coordinates Y", "500"), ("Separation of Stars Min", "2"),
+                       ("Separation of Stars Sec", "30"), ("CCD Pixel Size (uM) X", "9"),
+                       ("CCD Pixel Size (uM) Y", "9")):
+        find(application, lambda a: a.name == name and a.getRole() in boxes).queryEditableText().setTextContents(text)
+    calculate = find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    calculate.queryAction().doAction(0)
+    check(wait_for("the results", lambda: edit_text(application, "Equivalent Focal Length (mm)") == "6188"),
+          "on Wayland: focal length 6188")
+    check(edit_text(application, "Overall Focal Ratio") == "30.9", "on Wayland: focal ratio 30.9")
+
+
+def start_failing(env, wrapper=()):
+    result = subprocess.run([*wrapper, PROGRAM], env=env, capture_output=True, text=True, timeout=DEADLINE)
+    return result.returncode, result.stderr.splitlines()
+
+
+def run_without_a_display():
+    """Nowhere to open the window: one line that says what is missing, and
+    exit code 1, not Qt's abort."""
+    env = program_environment("", 96)
+    for setting in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(setting)
+    code, lines = start_failing(env)
+    check(code == 1 and lines == ["Quorvel: cannot open its window: no display (neither DISPLAY nor WAYLAND_DISPLAY "
+                                  "is set)"], f"no display at all: one line, exit code 1 (got {code}, {lines})")
+
+    if os.geteuid() != 0:
+        print("skipped: hiding Qt's Wayland plugin needs root (a mount namespace)")
+        return
+    # Qt's platform plugins without the Wayland one, as where qt6-wayland is
+    # not installed, for this process only.
+    plugins = tempfile.mkdtemp(prefix="quorvel-plugins-")
+    system_plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms")[0]
+    for name in os.listdir(system_plugins):
+        if "wayland" not in name:
+            os.symlink(os.path.join(system_plugins, name), os.path.join(plugins, name))
+    env["WAYLAND_DISPLAY"] = "quorvel-no-compositor"
+    code, lines = start_failing(env, ("unshare", "--mount", "sh", "-c",
+                                      f'mount --bind "{plugins}" "{system_plugins}" && exec "$0" "$@"'))
+    shutil.rmtree(plugins, ignore_errors=True)
+    check(code == 1 and len(lines) == 1 and "qt6-wayland" in lines[0] and "DISPLAY is not set" in lines[0],
+          f"Wayland without its Qt plugin and no X11: one line naming the package, exit code 1 (got {code}, {lines})")
 
 
 def main():
@@ -324,6 +611,10 @@ def main():
     try:
         run(display)
         run_at_120_pixels_per_inch(display)
+        run_under_window_manager(display)
+        run_at_144_pixels_per_inch(display)
+        run_on_wayland()
+        run_without_a_display()
     except (Failure, subprocess.SubprocessError) as error:
         print(f"FAILED: {error}", file=sys.stderr)
         return 1

@@ -523,6 +523,23 @@ TEST(LargeFonts, TheLayoutGrowsWithTheFont) {
   EXPECT_EQ(corner.y, scale.Apply(36));
   EXPECT_EQ(bounds.right - bounds.left, scale.Apply(40));
   EXPECT_EQ(bounds.bottom - bounds.top, scale.Apply(21));
+  // The client area inside the frame grows as the layout does, so nothing is
+  // cut off; the window is centred by its grown outer size. (The frame is the
+  // window's own: this process's metrics are still those of 96 pixels per
+  // inch.)
+  RECT outer, client;
+  GetWindowRect(form, &outer);
+  GetClientRect(form, &client);
+  const int frameWidth = (outer.right - outer.left) - client.right;
+  const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+  EXPECT_EQ(client.right, scale.Apply(350 - frameWidth));
+  EXPECT_EQ(client.bottom, scale.Apply(262 - frameHeight));
+  const quorvel::form::Point centre = quorvel::form::DesktopCentre(
+      {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+      {outer.right - outer.left, outer.bottom - outer.top});
+  EXPECT_EQ(outer.left, centre.X);
+  EXPECT_EQ(outer.top, centre.Y);
+  EXPECT_FALSE(GetWindowLongA(form, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) << "nothing scrolls";
   PostMessageA(form, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.ExitCode(), 0u);
 }
