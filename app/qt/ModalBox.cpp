@@ -61,7 +61,7 @@ void ShowInScrollingArea(QMessageBox& box, const QString& text, QSize limit) {
   const QFontMetrics metrics(area->font());
   const QSize wrapped = WrappedSize(metrics, text, limit.width());
   area->setFixedSize(limit.width(), std::min(limit.height(), wrapped.height() + 2 * metrics.lineSpacing()));
-  grid->replaceWidget(label, area);
+  delete grid->replaceWidget(label, area);  // the label's old place in the layout, now ours to free
   label->hide();
 }
 
