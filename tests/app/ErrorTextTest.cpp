@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <ostream>
 #include <stdexcept>
 
 #include "app/core/ErrorText.h"
@@ -17,6 +18,9 @@ struct FullStopCase {
   const char* shown;
   const char* why;
 };
+
+// Names each case in the test list by its reason, not by its pointers' bytes.
+void PrintTo(const FullStopCase& rule, std::ostream* out) { *out << rule.why; }
 
 class FullStop : public testing::TestWithParam<FullStopCase> {};
 
