@@ -28,7 +28,6 @@ killed, and every wait has a deadline.
 
 import contextlib
 import ctypes
-import glob
 import os
 import shutil
 import signal
@@ -37,7 +36,7 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, Xatom, display as xdisplay, protocol
+from Xlib import X, Xatom, display as xdisplay, error as Xerror, protocol
 
 PROGRAM = sys.argv[1]
 SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
@@ -397,14 +396,27 @@ def allowed_actions(display, wid):
 
 @contextlib.contextmanager
 def window_manager(display):
-    """xfwm4, without its compositor, as on a desktop; it is running once it
-    has put its check window on the root window."""
+    """xfwm4, without its compositor, as on a desktop; it is running once its
+    own check window is on the root window. The root keeps the property of a
+    manager that has quit, so the check window must exist and name itself:
+    without that, a second manager in the same server looks ready at once and
+    a program started then meets no manager at all."""
     with started(["xfwm4", "--compositor=off", "--sm-client-disable"], env=dict(os.environ, DISPLAY=display),
                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as manager:
         dpy = xdisplay.Display(display)
-        wait_for("the window manager", lambda: property_values(dpy, dpy.screen().root.id, "_NET_SUPPORTING_WM_CHECK"))
+        wait_for("the window manager", lambda: manager_running(dpy))
         dpy.close()
         yield manager
+
+
+def manager_running(dpy):
+    check_window = property_values(dpy, dpy.screen().root.id, "_NET_SUPPORTING_WM_CHECK")
+    if not check_window:
+        return False
+    try:
+        return property_values(dpy, check_window[0], "_NET_SUPPORTING_WM_CHECK") == check_window
+    except Xerror.BadWindow:
+        return False
 
 
 @contextlib.contextmanager
@@ -573,6 +585,14 @@ def start_failing(env, wrapper=()):
     return result.returncode, result.stderr.splitlines()
 
 
+def platform_plugins_of(program):
+    """The platform plugins of the Qt the program loads: with Qt for other
+    processors installed beside it, /usr/lib holds more than one."""
+    linked = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
+    core = next(line.split("=>")[1].split()[0] for line in linked.splitlines() if "libQt6Core.so" in line)
+    return os.path.join(os.path.dirname(os.path.realpath(core)), "qt6", "plugins", "platforms")
+
+
 def run_without_a_display():
     """Nowhere to open the window: one line that says what is missing, and
     exit code 1, not Qt's abort."""
@@ -589,7 +609,7 @@ def run_without_a_display():
     # Qt's platform plugins without the Wayland one, as where qt6-wayland is
     # not installed, for this process only.
     plugins = tempfile.mkdtemp(prefix="quorvel-plugins-")
-    system_plugins = glob.glob("/usr/lib/*/qt6/plugins/platforms")[0]
+    system_plugins = platform_plugins_of(PROGRAM)
     for name in os.listdir(system_plugins):
         if "wayland" not in name:
             os.symlink(os.path.join(system_plugins, name), os.path.join(plugins, name))
