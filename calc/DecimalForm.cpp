@@ -12,14 +12,11 @@ namespace {
 
 // e with |v| = m x 2^e, 1 <= m < 2, read from the bits so that extended
 // subnormals get their true exponent too. v must be finite and non-zero.
-int BinaryExponent(long double magnitude) {
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, &magnitude, sizeof significand);
-  std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&magnitude) + 8, sizeof signAndExponent);
-  const int biased = signAndExponent & 0x7FFF;
+int BinaryExponent(Extended magnitude) {
+  const soft::Extended bits = BitsOf(magnitude);
+  const int biased = bits.signExponent & 0x7FFF;
   if (biased != 0) return biased - 16383;
-  return (63 - std::countl_zero(significand)) - 16445;
+  return (63 - std::countl_zero(bits.significand)) - 16445;
 }
 
 // The decimal exponent E of the 18 digits, estimated from the binary one:
@@ -27,17 +24,11 @@ int BinaryExponent(long double magnitude) {
 // at most one too low.
 int EstimateDecimalExponent(int binaryExponent) { return ((binaryExponent * 19728) >> 16) + 1; }
 
-constexpr long double kTwoToTheSixtyThree = 0x1p63L;
+constexpr Extended kTwoToTheSixtyThree = MakeExtended(std::uint64_t{1} << 63, 0);
 constexpr std::uint64_t kTenToTheEighteenInteger = 1'000'000'000'000'000'000u;
 
-// The nearest integer, ties to even, of a value below 2^63, by one x87 store
-// under the scope's rounding to nearest: no library call and no switch of the
-// control word, as a C++ conversion (which truncates) would need.
-std::uint64_t RoundToInteger(long double value) {
-  std::int64_t integer;
-  asm("fistpll %0" : "=m"(integer) : "t"(value) : "st");
-  return static_cast<std::uint64_t>(integer);
-}
+// The nearest integer, ties to even, of a value below 2^63.
+std::uint64_t RoundToInteger(Extended value) { return static_cast<std::uint64_t>(RoundToInt64(value)); }
 
 // n / 10 rounded to the nearest integer, ties to even. For n below 2.3 x 10^19
 // this is exactly what dividing in extended and rounding again gives: the
@@ -87,16 +78,16 @@ constexpr auto kPowersOfFive = [] {
 
 }  // namespace
 
-SignificantDigits ExtendedDigits(long double magnitude) {
+SignificantDigits ExtendedDigits(Extended magnitude) {
   SignificantDigits digits{0, EstimateDecimalExponent(BinaryExponent(magnitude))};
-  const long double scaled = ScaleByPowerOfTen(magnitude, 18 - digits.exponent);
+  const Extended scaled = ScaleByPowerOfTen(magnitude, 18 - digits.exponent);
   if (scaled < kTwoToTheSixtyThree) {
     digits.integer = RoundToInteger(scaled);
   } else {
     // Only when the estimate was one short and the 19 digits lie above 2^63,
     // which the integer store cannot take: the first ten comes off in
     // extended, any further one below.
-    digits.integer = RoundToInteger(__builtin_rintl(__builtin_rintl(scaled) / 10.0L));
+    digits.integer = RoundToInteger(RoundToIntegral(RoundToIntegral(scaled) / Extended(10)));
     ++digits.exponent;
   }
   DropExtraDigits(digits);
@@ -204,19 +195,19 @@ DecimalForm RoundToDecimals(const SignificantDigits& digits, bool negative, int 
 
 }  // namespace
 
-DecimalForm ToDecimalForm(long double value, int decimals) {
-  if (value == 0.0L) return DecimalForm{};
+DecimalForm ToDecimalForm(Extended value, int decimals) {
+  if (value == Extended(0)) return DecimalForm{};
   // A value that is a double gets its digits in integer arithmetic: the same
   // roundings without touching the x87, whose status flags would then have to
   // be cleared again (slow). The test below is exact for such a value and
   // raises no flag.
-  const long double magnitude = __builtin_fabsl(value);
-  const double nearest = static_cast<double>(magnitude);
+  const Extended magnitude = Abs(value);
+  const double nearest = ToDouble(magnitude);
   SignificantDigits digits;
-  if (static_cast<long double>(nearest) != magnitude || !DoubleDigits(nearest, digits)) {
+  if (Extended(nearest) != magnitude || !DoubleDigits(nearest, digits)) {
     digits = ExtendedDigits(magnitude);
   }
-  return RoundToDecimals(digits, value < 0.0L, decimals);
+  return RoundToDecimals(digits, value < Extended(0), decimals);
 }
 
 bool ToDecimalForm(double value, int decimals, DecimalForm& form) {

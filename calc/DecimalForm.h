@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "calc/Extended.h"
+
 namespace quorvel::detail {
 
 // 0.d1 d2 ... x 10^exponent, at most 18 digits, no trailing zeros; no digits
@@ -28,7 +30,7 @@ struct SignificantDigits {
 // The digits of a finite, positive value: scaled by a power of ten in extended
 // and rounded to the nearest integer, ties to even. Must run inside an
 // ExtendedScope.
-SignificantDigits ExtendedDigits(long double magnitude);
+SignificantDigits ExtendedDigits(Extended magnitude);
 
 // The same digits for a positive double, in integer arithmetic, where the
 // power of ten is one of the exact table entries (10^0 to 10^27); false
@@ -38,7 +40,7 @@ bool DoubleDigits(double magnitude, SignificantDigits& digits);
 // The 18 significant digits of a finite value (round to nearest integer, ties
 // to even, after scaling), then rounded to `decimals` places with halves going
 // away from zero. Must run inside an ExtendedScope.
-DecimalForm ToDecimalForm(long double value, int decimals);
+DecimalForm ToDecimalForm(Extended value, int decimals);
 
 // The same for a double, in integer arithmetic alone, so that it touches no
 // floating-point state and needs no scope. False where the double is not

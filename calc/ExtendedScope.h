@@ -10,15 +10,13 @@
 // The common case costs two reads and a compare: the control word is written
 // only when it differs, and the x87 environment is reloaded only when our
 // arithmetic raised a flag the caller did not already have and could not
-// simply be cleared.
+// simply be cleared. With the software type (Extended.h) there is nothing to
+// set and nothing to hand back.
 
 #include <cstdint>
 
+#include "calc/Extended.h"
 #include "calc/FloatingPoint.h"
-
-#if !defined(__i386__) && !defined(__x86_64__)
-#error "the calculation needs the x87 80-bit extended format"
-#endif
 
 namespace quorvel::detail {
 
@@ -26,6 +24,20 @@ namespace quorvel::detail {
 // flags) or runs on the x87 and integers alone, which cannot touch the SSE
 // control/status register and so need not pay to save and restore it.
 enum class SseUse { None, Some };
+
+#if QUORVEL_SOFT_EXTENDED
+
+// The software type touches no floating-point state at all: nothing to set,
+// nothing to hand back.
+template <SseUse kSse>
+class BasicExtendedScope {
+ public:
+  BasicExtendedScope() noexcept {}
+  BasicExtendedScope(const BasicExtendedScope&) = delete;
+  BasicExtendedScope& operator=(const BasicExtendedScope&) = delete;
+};
+
+#else
 
 template <SseUse kSse>
 class BasicExtendedScope {
@@ -94,10 +106,7 @@ class BasicExtendedScope {
   std::uint32_t callerMxcsr_ = 0;
 };
 
-// Pins a result to the instructions that compute it: the compiler may not move
-// the arithmetic below this point, in particular not past the end of the scope
-// that set the x87 precision it needs.
-inline void Settle(long double& value) noexcept { asm volatile("" : "+t"(value)); }
+#endif
 
 // For the conversions, which keep to the x87 and integers.
 using ExtendedScope = BasicExtendedScope<SseUse::None>;

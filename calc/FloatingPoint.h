@@ -38,7 +38,9 @@ inline constexpr std::uint32_t kSseCalculation = kSseMaskAll;
 namespace quorvel {
 
 // Puts the x87 and SSE units into the state above and clears the x87's
-// exception flags: the program's start-up step.
+// exception flags: the program's start-up step. Elsewhere than on x86 there
+// is neither, and the software extended type depends on no floating-point
+// state: nothing to do.
 void SetCalculationFloatingPoint() noexcept;
 
 }  // namespace quorvel

@@ -11,8 +11,8 @@ namespace quorvel {
 
 char DecimalMark = '.';
 
-long double ParseNumberText(std::string_view text) {
-  long double value = 0.0L;
+Extended ParseNumberText(std::string_view text) {
+  Extended value = Extended(0);
   bool accepted;
   {
     detail::ExtendedScope scope;
@@ -24,6 +24,17 @@ long double ParseNumberText(std::string_view text) {
 
 namespace {
 
+// Keeps `value` from being read before this point: on the x87, loading it
+// (even comparing it) may raise a flag, which must happen inside the scope.
+template <typename Number>
+void KeepInPlace(Number& value) {
+#if !QUORVEL_SOFT_EXTENDED
+  asm volatile("" : "+m"(value));
+#else
+  (void)value;
+#endif
+}
+
 // Any value, through the scope. A double is widened only once the scope is in
 // place, because loading a subnormal double into the x87 raises a flag too.
 template <typename Number>
@@ -34,12 +45,12 @@ std::string FormatInScope(Number value, int width, int decimals) {
     // Even comparing an extended subnormal raises a flag, so the value is not
     // looked at before the scope is in place.
     detail::ExtendedScope scope;
-    asm volatile("" : "+m"(value));  // not read before this point
-    const long double extended = value;
-    if (__builtin_isnan(extended)) {
+    KeepInPlace(value);
+    const Extended extended = Extended(value);
+    if (IsNaN(extended)) {
       nonFinite = "NAN";
-    } else if (__builtin_isinf(extended)) {
-      nonFinite = extended < 0 ? "-INF" : "INF";
+    } else if (IsInf(extended)) {
+      nonFinite = extended < Extended(0) ? "-INF" : "INF";
     } else {
       form = detail::ToDecimalForm(extended, decimals);
     }
@@ -56,7 +67,7 @@ int ClampDecimals(int decimals) {
 
 }  // namespace
 
-std::string FormatFixed(long double value, int width, int decimals) {
+std::string FormatFixed(Extended value, int width, int decimals) {
   return FormatInScope(value, width, ClampDecimals(decimals));
 }
 

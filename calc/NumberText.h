@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "calc/Extended.h"
+
 namespace quorvel {
 
 // The decimal separator for reading and writing numbers, one byte, the same for
@@ -28,7 +30,7 @@ void LoadDecimalMark();
 // Throws EConvertError("'<text>' is not a valid floating point value") for any
 // other text and for a value beyond the extended range. Allocates only to build
 // that error.
-long double ParseNumberText(std::string_view text);
+Extended ParseNumberText(std::string_view text);
 
 // Writes value with `decimals` digits after DecimalMark (0 to 18; values outside
 // are clamped), halves rounded away from zero, padded on the left with spaces
@@ -39,7 +41,7 @@ long double ParseNumberText(std::string_view text);
 //   FormatFixed(122.5, 3, 0) == "123"     FormatFixed(0.25, 3, 1) == "0.3"
 //   FormatFixed(5.0, 3, 0)   == "  5"     FormatFixed(-0.04, 3, 1) == "0.0"
 //   FormatFixed(9.96, 3, 1)  == "10.0"    FormatFixed(1e20, 3, 0) == "1E20"
-std::string FormatFixed(long double value, int width, int decimals);
+std::string FormatFixed(Extended value, int width, int decimals);
 // The same for a double, which it writes exactly as its extended value; the
 // calculation's results are doubles, and this way their common sizes are
 // written without touching the floating-point unit at all.

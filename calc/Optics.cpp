@@ -10,9 +10,9 @@ namespace {
 
 // Seconds of arc in one radian, as a whole number; it and the other two
 // constants are exact in any binary format.
-constexpr long double kArcSecondsPerRadian = 206265.0L;
-constexpr long double kMicrometresPerMillimetreTimesTwo = 2000.0L;  // mean of two sizes, um -> mm
-constexpr long double kArcSecondsPerMinute = 60.0L;
+const Extended kArcSecondsPerRadian = Extended(206265);
+const Extended kMicrometresPerMillimetreTimesTwo = Extended(2000);  // mean of two sizes, um -> mm
+const Extended kArcSecondsPerMinute = Extended(60);
 
 // Every arithmetic fault is found by testing operands and results rather than
 // by traps: the checks below run in the order the quantities are formed, so
@@ -20,28 +20,28 @@ constexpr long double kArcSecondsPerMinute = 60.0L;
 
 // A quantity the calculation holds as a double: the extended value rounded to
 // the nearest double, once.
-double Hold(long double value) {
-  const double held = static_cast<double>(value);
+double Hold(Extended value) {
+  const double held = ToDouble(value);
   if (__builtin_isinf(held)) throw EOverflow();
   return held;
 }
 
-long double Read(std::string_view text) {
-  long double value;
+Extended Read(std::string_view text) {
+  Extended value;
   if (!detail::ReadNumber(text, DecimalMark, value)) detail::ThrowNotANumber(text);
   return value;
 }
 
 // numerator / denominator in extended, with the faults of a division. The
 // operands are finite, so the quotient overflows only to an infinity.
-long double Divide(long double numerator, long double denominator) {
-  if (denominator == 0.0L) {
-    if (numerator == 0.0L) throw EInvalidOp();
+Extended Divide(Extended numerator, Extended denominator) {
+  if (denominator == Extended(0)) {
+    if (numerator == Extended(0)) throw EInvalidOp();
     throw EZeroDivide();
   }
-  long double quotient = numerator / denominator;
-  detail::Settle(quotient);
-  if (__builtin_isinf(quotient)) throw EOverflow();
+  Extended quotient = numerator / denominator;
+  Settle(quotient);
+  if (IsInf(quotient)) throw EOverflow();
   return quotient;
 }
 
@@ -61,18 +61,18 @@ OpticsResult ComputeOptics(const OpticsInput& boxes) {
 
   // Only the quantities of the relation are held as doubles; the squares,
   // sums and partial products between them stay extended.
-  const long double dx = static_cast<long double>(x2) - x1;
-  const long double dy = static_cast<long double>(y2) - y1;
-  const long double squaredX = dx * dx;
-  const long double squaredSum = dy * dy + squaredX;
-  const double distance = Hold(__builtin_sqrtl(squaredSum));
-  const double pixelSize = Hold((static_cast<long double>(pixX) + pixY) / kMicrometresPerMillimetreTimesTwo);
-  const double separation = Hold(static_cast<long double>(sepMin) * kArcSecondsPerMinute + sepSec);
-  const long double scaledLength = kArcSecondsPerRadian * pixelSize * distance;
-  const double focalLength = Hold(Divide(scaledLength, separation));
+  const Extended dx = Extended(x2) - Extended(x1);
+  const Extended dy = Extended(y2) - Extended(y1);
+  const Extended squaredX = dx * dx;
+  const Extended squaredSum = dy * dy + squaredX;
+  const double distance = Hold(Sqrt(squaredSum));
+  const double pixelSize = Hold((Extended(pixX) + Extended(pixY)) / kMicrometresPerMillimetreTimesTwo);
+  const double separation = Hold(Extended(sepMin) * kArcSecondsPerMinute + Extended(sepSec));
+  const Extended scaledLength = kArcSecondsPerRadian * Extended(pixelSize) * Extended(distance);
+  const double focalLength = Hold(Divide(scaledLength, Extended(separation)));
 
-  const long double aperture = Read(boxes.Aperture);
-  const double ratio = Hold(Divide(focalLength, aperture));
+  const Extended aperture = Read(boxes.Aperture);
+  const double ratio = Hold(Divide(Extended(focalLength), aperture));
 
   OpticsResult result;
   result.FocalLength = FormatFixed(focalLength, 3, 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "calc/Extended.h"
 #include "calc/ExtendedScope.h"
 #include "calc/PowerOfTen.h"
 
@@ -21,14 +22,14 @@ namespace quorvel::detail {
 // to extended. While A stays below 10^18 every step is exact, so it runs on an
 // integer; from there on it continues in extended, which gives the same bits
 // as if it had been extended all along (the integer, below 2^64, converts
-// exactly).
+// exactly). Out of line, the software type first carries on in a wide integer.
 struct Mantissa {
   static constexpr std::uint64_t kExactLimit = 1'000'000'000'000'000'000u;
   std::uint64_t exact = 0;
   bool inExtended = false;
-  long double extended = 0.0L;
+  Extended extended = Extended(0);
 
-  long double Value() const { return inExtended ? extended : static_cast<long double>(exact); }
+  Extended Value() const { return inExtended ? extended : Extended(exact); }
 };
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -65,7 +66,7 @@ inline constexpr std::int64_t kPowerSafeForIntegers = 4912;
 // Reads `text` with `mark` as the decimal separator. Returns false when the text
 // is not accepted, including a value beyond the extended range. Must run inside
 // an ExtendedScope.
-[[gnu::always_inline]] inline bool ReadNumber(std::string_view text, char mark, long double& value) noexcept {
+[[gnu::always_inline]] inline bool ReadNumber(std::string_view text, char mark, Extended& value) noexcept {
   const char* p = text.data();
   const char* const end = p + text.size();
 
@@ -98,10 +99,10 @@ inline constexpr std::int64_t kPowerSafeForIntegers = 4912;
   // Overflow is the only fault possible: every operand is finite and positive
   // and the scaling multiplies or divides by finite powers, so an overflow
   // anywhere leaves an infinity behind.
-  long double magnitude = mantissa.Value();
-  if (mantissa.inExtended && __builtin_isinf(magnitude)) return false;
+  Extended magnitude = mantissa.Value();
+  if (mantissa.inExtended && IsInf(magnitude)) return false;
   magnitude = ScaleByPowerOfTen(magnitude, power);
-  if ((mantissa.inExtended || power > kPowerSafeForIntegers) && __builtin_isinf(magnitude)) return false;
+  if ((mantissa.inExtended || power > kPowerSafeForIntegers) && IsInf(magnitude)) return false;
   value = negative ? -magnitude : magnitude;
   Settle(value);
   return true;

@@ -13,10 +13,19 @@
 namespace quorvel {
 namespace {
 
+// Elsewhere than on x86 there is no x87 to set, and nothing to see: 0.
 std::uint16_t X87ControlWord() {
-  std::uint16_t control;
+  std::uint16_t control = 0;
+#if defined(__i386__) || defined(__x86_64__)
   asm volatile("fnstcw %0" : "=m"(control));
+#endif
   return control;
+}
+
+void LoadX87ControlWord([[maybe_unused]] std::uint16_t control) {
+#if defined(__i386__) || defined(__x86_64__)
+  asm volatile("fldcw %0" ::"m"(control));
+#endif
 }
 
 struct Recorder {
@@ -84,12 +93,13 @@ TEST(RunProgram, DecimalMarkAndFloatingPointAreSetBeforeTheApplicationExists) {
   Recorder recorder;
   DecimalMark = '#';  // stale: LoadDecimalMark must have replaced it
   const std::uint16_t saved = X87ControlWord();
-  const std::uint16_t singlePrecisionTowardZero = 0x0C7F;
-  asm volatile("fldcw %0" ::"m"(singlePrecisionTowardZero));
+  LoadX87ControlWord(0x0C7F);  // single precision, toward zero
   RunProgram(recorder.Steps());
-  asm volatile("fldcw %0" ::"m"(saved));
+  LoadX87ControlWord(saved);
   EXPECT_NE(recorder.decimalMarkSeenByApplication, '#');
+#if defined(__i386__) || defined(__x86_64__)
   EXPECT_EQ(recorder.controlWordSeenByApplication, 0x037F);  // masked, 64-bit, to nearest
+#endif
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 // Exact powers of ten as big integers, rounded to extended by hand: the
 // reference that the conversion tables and scaled results are checked against.
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "calc/Extended.h"
 
 namespace quorvel::test {
 
 // 10^k (k >= 0) rounded to the nearest extended value, ties to even.
-inline long double NearestPowerOfTen(int k) {
+inline Extended NearestPowerOfTen(int k) {
   std::vector<std::uint32_t> limbs{1};  // little-endian base 2^32
   for (int i = 0; i < k; ++i) {
     std::uint64_t carry = 0;
@@ -35,7 +36,7 @@ inline long double NearestPowerOfTen(int k) {
       ++exponent;
     }
   }
-  return std::ldexp(static_cast<long double>(significand), static_cast<int>(exponent));
+  return MakeExtended(significand, static_cast<int>(exponent));
 }
 
 }  // namespace quorvel::test

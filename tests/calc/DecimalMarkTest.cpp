@@ -67,7 +67,7 @@ TEST_F(DecimalMarkFromEnvironment, LeavesTheProcessLocaleAlone) {
 TEST_F(DecimalMarkFromEnvironment, ConversionsUseTheLoadedMark) {
   setenv("LANG", "de_DE.UTF-8", 1);
   quorvel::LoadDecimalMark();
-  EXPECT_EQ(quorvel::ParseNumberText("1,5"), 1.5L);
+  EXPECT_TRUE(quorvel::ParseNumberText("1,5") == quorvel::Extended(1.5));
   EXPECT_EQ(quorvel::FormatFixed(1.5, 3, 1), "1,5");
 }
 

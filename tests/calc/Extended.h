@@ -19,11 +19,16 @@ struct ExtendedBits {
   bool operator==(const ExtendedBits&) const = default;
 };
 
-inline ExtendedBits Bits(long double value) {
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, &value, 8);
-  std::memcpy(&bits.signAndExponent, reinterpret_cast<const char*>(&value) + 8, 2);
-  return bits;
+inline ExtendedBits Bits(Extended value) {
+  const soft::Extended stored = BitsOf(value);
+  return {stored.significand, stored.signExponent};
+}
+
+// `value` as the compiler cannot know it: the arithmetic on it happens at run
+// time, on the type under test, not in the compiler's constant folding.
+inline Extended Runtime(Extended value) {
+  asm volatile("" : "+m"(value));
+  return value;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits) {

@@ -1,7 +1,7 @@
 // Whatever floating-point settings a caller has, every conversion and every
-// calculation, successful or not, hands them back exactly: x87 control word,
-// x87 exception flags and the SSE control/status register. The results do not
-// depend on those settings either.
+// calculation, successful or not, hands them back exactly (on x86: x87 control
+// word, x87 exception flags and the SSE control/status register; on 64-bit
+// ARM: FPCR and FPSR). The results do not depend on those settings either.
 
 #include <cstdint>
 #include <random>
@@ -17,22 +17,6 @@
 namespace quorvel::test {
 namespace {
 
-// A random caller: any precision and rounding, any exception flags already
-// raised, and any unmasked exceptions whose flag is not pending (a pending
-// unmasked one would trap in the caller's own next instruction).
-FloatEnvironment RandomEnvironment(std::mt19937_64& random) {
-  static constexpr std::uint16_t kPrecisions[] = {0x0000, 0x0200, 0x0300};  // 24, 53, 64 bits (01 is reserved)
-  const std::uint16_t precision = kPrecisions[random() % 3];
-  const std::uint16_t rounding = static_cast<std::uint16_t>((random() % 4) << 10);
-  const std::uint16_t masks = static_cast<std::uint16_t>(random() & 0x3F);
-  const std::uint16_t flags = static_cast<std::uint16_t>(random() & masks);  // only masked ones pending
-  const std::uint32_t sseMasks = static_cast<std::uint32_t>(random() & 0x3F) << 7;
-  const std::uint32_t sseFlags = static_cast<std::uint32_t>(random() & 0x3F) & (sseMasks >> 7);
-  const std::uint32_t sseRounding = static_cast<std::uint32_t>(random() % 4) << 13;
-  return {static_cast<std::uint16_t>(0x0040 | precision | rounding | masks), flags,
-          sseMasks | sseFlags | sseRounding};
-}
-
 std::string RandomText(std::mt19937_64& random) {
   static const char* const pieces[] = {"0", "1", "9", "5", ".", "e", "-", "+", " ", "x", "400", "1e4000", "1e-400"};
   std::string text;
@@ -41,16 +25,20 @@ std::string RandomText(std::mt19937_64& random) {
 }
 
 TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
+#if !defined(QUORVEL_TEST_FLOAT_ENVIRONMENT)
+  GTEST_SKIP() << "no reading of this processor's floating-point settings here";
+#else
   std::mt19937_64 random(7);
   const FloatEnvironment original = ReadFloatEnvironment();
   const OpticsResult plainResult = ComputeOptics({"200", "100", "100", "400", "500", "2", "30", "9", "9"});
   for (int i = 0; i < 30000; ++i) {
-    const FloatEnvironment caller = RandomEnvironment(random);
+    const FloatEnvironment caller = RandomFloatEnvironment(random);
     const std::string texts[9] = {RandomText(random), RandomText(random), RandomText(random),
                                   RandomText(random), RandomText(random), RandomText(random),
                                   RandomText(random), RandomText(random), RandomText(random)};
-    // volatile: computed here, under the test's own settings, not moved past the load
-    const volatile long double value = static_cast<long double>(random()) / static_cast<long double>(random() | 1);
+    // Computed here, under the test's own settings, and not moved past the load.
+    Extended value = Extended(static_cast<double>(random())) / Extended(static_cast<double>(random() | 1));
+    asm volatile("" : "+m"(value));
     // Doubles across the range, subnormals and values from 1e18 on included,
     // which take the extended way.
     static constexpr double kDoubles[] = {6187.95, 4.9e-324, 2.2e-310, 1e-300, 1e300, 0.0, -0.04, 1.5e20};
@@ -82,6 +70,7 @@ TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
       ASSERT_EQ(result.Ratio, plainResult.Ratio);
     }
   }
+#endif
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace quorvel::test {
 namespace {
 
 struct Case {
-  long double value;
+  double value;
   const char* noDecimals;   // width 3, 0 decimals: the focal length's format
   const char* oneDecimal;   // width 3, 1 decimal: the focal ratio's format
   const char* why;
@@ -58,12 +58,11 @@ TEST(FormatFixed, TheTwoResultFormats) {
   };
   DecimalMarkScope mark('.');
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatFixed(c.value, 3, 0), c.noDecimals) << c.why;
-    EXPECT_EQ(FormatFixed(c.value, 3, 1), c.oneDecimal) << c.why;
+    EXPECT_EQ(FormatFixed(Extended(c.value), 3, 0), c.noDecimals) << c.why;
+    EXPECT_EQ(FormatFixed(Extended(c.value), 3, 1), c.oneDecimal) << c.why;
     // Doubles have a way of their own (integers only) that must agree.
-    const double asDouble = static_cast<double>(c.value);
-    EXPECT_EQ(FormatFixed(asDouble, 3, 0), c.noDecimals) << c.why << " (as a double)";
-    EXPECT_EQ(FormatFixed(asDouble, 3, 1), c.oneDecimal) << c.why << " (as a double)";
+    EXPECT_EQ(FormatFixed(c.value, 3, 0), c.noDecimals) << c.why << " (as a double)";
+    EXPECT_EQ(FormatFixed(c.value, 3, 1), c.oneDecimal) << c.why << " (as a double)";
   }
 }
 
@@ -77,7 +76,7 @@ TEST(FormatFixed, WritesTheCurrentDecimalMark) {
 TEST(FormatFixed, WidthAndDecimals) {
   DecimalMarkScope mark('.');
   struct {
-    long double value;
+    double value;  // widened to extended
     int width, decimals;
     const char* text;
     const char* why;
@@ -95,13 +94,13 @@ TEST(FormatFixed, WidthAndDecimals) {
       {7.0, -5, 0, "7", "a negative width is no width"},
       {-2.5e-10, 4, 9, "0.000000000", "nothing left at nine decimals: no minus"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.width, c.decimals), c.text) << c.why;
+  for (const auto& c : cases) EXPECT_EQ(FormatFixed(Extended(c.value), c.width, c.decimals), c.text) << c.why;
 }
 
 TEST(FormatFixed, InfinitiesAndNaNHaveAText) {
-  EXPECT_EQ(FormatFixed(__builtin_infl(), 5, 0), "  INF");
-  EXPECT_EQ(FormatFixed(-__builtin_infl(), 0, 1), "-INF");
-  EXPECT_EQ(FormatFixed(__builtin_nanl(""), 3, 1), "NAN");
+  EXPECT_EQ(FormatFixed(Extended(HUGE_VAL), 5, 0), "  INF");
+  EXPECT_EQ(FormatFixed(-Extended(HUGE_VAL), 0, 1), "-INF");
+  EXPECT_EQ(FormatFixed(Extended(NAN), 3, 1), "NAN");
 }
 
 TEST(FormatFixed, ExtendedValuesBeyondTheDoubleRange) {
@@ -133,7 +132,7 @@ TEST(FormatFixed, TenthsAgreeWithIntegerArithmetic) {
 // The decimal form on its own: digits, exponent and sign before any text.
 TEST(DecimalForm, DigitsExponentAndSign) {
   struct {
-    long double value;
+    double value;  // widened to extended
     int decimals;
     const char* digits;
     int exponent;
@@ -153,7 +152,7 @@ TEST(DecimalForm, DigitsExponentAndSign) {
     detail::DecimalForm form;
     {
       detail::ExtendedScope scope;
-      form = detail::ToDecimalForm(c.value, c.decimals);
+      form = detail::ToDecimalForm(Extended(c.value), c.decimals);
     }
     EXPECT_EQ(std::string(form.digits, form.count), c.digits) << c.why;
     EXPECT_EQ(form.exponent, c.exponent) << c.why;
@@ -191,7 +190,7 @@ TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
     detail::SignificantDigits viaExtended;
     {
       detail::ExtendedScope scope;
-      viaExtended = detail::ExtendedDigits(value);
+      viaExtended = detail::ExtendedDigits(Extended(value));
     }
     ASSERT_EQ(viaIntegers.integer, viaExtended.integer) << value;
     ASSERT_EQ(viaIntegers.exponent, viaExtended.exponent) << value;

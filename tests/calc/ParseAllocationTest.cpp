@@ -30,9 +30,9 @@ TEST(ParseNumberText, AnAcceptedTextAllocatesNothing) {
                                std::string(3000, '1') + "e-3000", "." + std::string(6000, '0') + "1"};
   for (const std::string& text : texts) {
     allocations = 0;
-    const long double value = quorvel::ParseNumberText(text);
+    const quorvel::Extended value = quorvel::ParseNumberText(text);
     EXPECT_EQ(allocations, 0) << text.substr(0, 40);
-    EXPECT_FALSE(__builtin_isnan(value));
+    EXPECT_FALSE(quorvel::IsNaN(value));
   }
 }
 

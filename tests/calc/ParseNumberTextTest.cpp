@@ -1,8 +1,7 @@
 // Reading the numbers users type: the accepted syntax, the rejections with
 // their exact message, and the extended arithmetic of the value.
 
-#include <locale.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -12,29 +11,24 @@
 
 #include "BigPower.h"
 #include "Extended.h"
+#include "ReferenceReading.h"
 #include "errors/Exception.h"
 #include "calc/NumberText.h"
 
 namespace quorvel::test {
 namespace {
 
-// Run-time arithmetic, so the expected values come from the hardware and not
-// from the compiler's constant folding.
-long double Divide(long double a, long double b) {
-  volatile long double x = a, y = b;
-  return x / y;
-}
-long double Multiply(long double a, long double b) {
-  volatile long double x = a, y = b;
-  return x * y;
-}
+// Run-time arithmetic, so the expected values come from the extended type
+// under test and not from the compiler's constant folding.
+Extended Divide(Extended a, Extended b) { return Runtime(a) / Runtime(b); }
+Extended Multiply(Extended a, Extended b) { return Runtime(a) * Runtime(b); }
 
 // The plain definition of the mantissa: A = A x 10 + d, each step rounded.
-long double AccumulateDigits(const std::string& digits) {
-  volatile long double a = 0.0L;
+Extended AccumulateDigits(const std::string& digits) {
+  Extended a = Runtime(Extended(0));
   for (char c : digits) {
-    a = a * 10.0L;
-    a = a + (c - '0');
+    a = Runtime(a * Extended(10));
+    a = Runtime(a + Extended(c - '0'));
   }
   return a;
 }
@@ -42,35 +36,35 @@ long double AccumulateDigits(const std::string& digits) {
 struct Accepted {
   const char* text;
   char mark;
-  long double value;
+  Extended value;
   const char* why;
 };
 
 TEST(ParseNumberText, AcceptsTheDocumentedSyntax) {
   const Accepted cases[] = {
-      {"12.5", '.', 12.5L, "plain decimal"},
-      {"  -12.5e1  ", '.', -125.0L, "spaces, sign, exponent, spaces"},
-      {"+7", '.', 7.0L, "explicit plus"},
-      {"5.", '.', 5.0L, "mark without fraction digits"},
-      {".5", '.', 0.5L, "mark without integer digits"},
-      {".", '.', 0.0L, "a lone mark is zero"},
-      {"-.", '.', -0.0L, "a signed lone mark is a signed zero"},
-      {"-0", '.', -0.0L, "negative zero keeps its sign"},
-      {"1e", '.', 1.0L, "no exponent digits needed"},
-      {"1e+", '.', 1.0L, "exponent sign without digits"},
-      {"1E2", '.', 100.0L, "upper-case E"},
-      {".e5", '.', 0.0L, "zero with an exponent"},
-      {"007", '.', 7.0L, "leading zeros"},
-      {"1,5", ',', 1.5L, "comma as the mark"},
-      {"100", '.', 100.0L, "as users type it"},
-      {"512.5", '.', 512.5L, "as users type it"},
-      {"1e-3", '.', Divide(1.0L, 1000.0L), "a negative exponent divides once"},
-      {"6.8", '.', Divide(68.0L, 10.0L), "the fraction digits join the mantissa"},
-      {"99999999999999999999", '.', 1e20L, "twenty 9s: the accumulator rounds to 10^20"},
-      {"1e500", '.', Multiply(1e20L, NearestPowerOfTen(480)), "beyond the double range"},
-      {"1e0500", '.', Multiply(1e20L, NearestPowerOfTen(480)), "a leading exponent zero costs nothing"},
-      {"1e-4999", '.', 0.0L, "below the extended range: zero, no error"},
-      {"-1e-4999", '.', -0.0L, "and negative zero with a sign"},
+      {"12.5", '.', Extended(12.5), "plain decimal"},
+      {"  -12.5e1  ", '.', Extended(-125.0), "spaces, sign, exponent, spaces"},
+      {"+7", '.', Extended(7.0), "explicit plus"},
+      {"5.", '.', Extended(5.0), "mark without fraction digits"},
+      {".5", '.', Extended(0.5), "mark without integer digits"},
+      {".", '.', Extended(0.0), "a lone mark is zero"},
+      {"-.", '.', Extended(-0.0), "a signed lone mark is a signed zero"},
+      {"-0", '.', Extended(-0.0), "negative zero keeps its sign"},
+      {"1e", '.', Extended(1.0), "no exponent digits needed"},
+      {"1e+", '.', Extended(1.0), "exponent sign without digits"},
+      {"1E2", '.', Extended(100.0), "upper-case E"},
+      {".e5", '.', Extended(0.0), "zero with an exponent"},
+      {"007", '.', Extended(7.0), "leading zeros"},
+      {"1,5", ',', Extended(1.5), "comma as the mark"},
+      {"100", '.', Extended(100.0), "as users type it"},
+      {"512.5", '.', Extended(512.5), "as users type it"},
+      {"1e-3", '.', Divide(Extended(1.0), Extended(1000.0)), "a negative exponent divides once"},
+      {"6.8", '.', Divide(Extended(68.0), Extended(10.0)), "the fraction digits join the mantissa"},
+      {"99999999999999999999", '.', Extended(1e20), "twenty 9s: the accumulator rounds to 10^20"},
+      {"1e500", '.', Multiply(Extended(1e20), NearestPowerOfTen(480)), "beyond the double range"},
+      {"1e0500", '.', Multiply(Extended(1e20), NearestPowerOfTen(480)), "a leading exponent zero costs nothing"},
+      {"1e-4999", '.', Extended(0.0), "below the extended range: zero, no error"},
+      {"-1e-4999", '.', Extended(-0.0), "and negative zero with a sign"},
       {"1e4932", '.', Multiply(Multiply(NearestPowerOfTen(4), NearestPowerOfTen(320)), NearestPowerOfTen(4608)),
        "close to the largest extended value"},
   };
@@ -89,6 +83,29 @@ TEST(ParseNumberText, LongMantissasRoundAtEachStep) {
     EXPECT_EQ(Bits(ParseNumberText(digits.substr(0, 10) + "." + digits.substr(10))),
               Bits(Divide(AccumulateDigits(digits), NearestPowerOfTen(static_cast<int>(digits.size()) - 10))))
         << digits;
+  }
+}
+
+TEST(ParseNumberText, RandomLongMantissasRoundAtEachStep) {
+  // Lengths up to 60 digits cross every stage of the reader (64-bit integer,
+  // wide integer past 2^64, extended past 2^127); runs of nines carry into a
+  // new binade; a mark after 19 or more digits makes the fraction continue
+  // from the value the integer part left.
+  std::mt19937_64 random(12);
+  for (int i = 0; i < 20000; ++i) {
+    const int count = 19 + static_cast<int>(random() % 42);
+    const int nines = i % 4 == 0 ? static_cast<int>(random() % count) : 0;
+    std::string digits(1, static_cast<char>('1' + random() % 9));
+    while (static_cast<int>(digits.size()) < count)
+      digits += static_cast<int>(digits.size()) < count - nines ? static_cast<char>('0' + random() % 10) : '9';
+    // at most 27 fraction digits, so that the scaling is one exact division
+    const int mark = count - static_cast<int>(random() % std::min(28, count - 18));
+    ASSERT_EQ(Bits(ParseNumberText(digits)), Bits(AccumulateDigits(digits))) << digits;
+    if (mark < count) {
+      const std::string text = digits.substr(0, mark) + "." + digits.substr(mark);
+      ASSERT_EQ(Bits(ParseNumberText(text)), Bits(Divide(AccumulateDigits(digits), NearestPowerOfTen(count - mark))))
+          << text;
+    }
   }
 }
 
@@ -136,7 +153,7 @@ TEST(ParseNumberText, RejectsWithTheWholeTextQuoted) {
 
 TEST(ParseNumberText, HugeFractionsScaleToZeroButStillCountOverflow) {
   // 6000 fraction digits push the power below 10^-5120: the value is zero...
-  EXPECT_EQ(Bits(ParseNumberText("." + std::string(5999, '0') + "1")), Bits(0.0L));
+  EXPECT_EQ(Bits(ParseNumberText("." + std::string(5999, '0') + "1")), Bits(Extended(0)));
   // ...but a mantissa that overflowed on the way still rejects the text.
   EXPECT_THROW(ParseNumberText("." + std::string(6000, '9')), EConvertError);
 }
@@ -144,11 +161,7 @@ TEST(ParseNumberText, HugeFractionsScaleToZeroButStillCountOverflow) {
 // Up to 19 significant digits and powers of ten up to 27 the value is one
 // correctly rounded operation on exact operands, so it must agree bit for bit
 // with the C library's correctly rounded reader.
-TEST(ParseNumberText, AgreesWithTheCLibraryWhereOneRoundingIsExpected) {
-#ifndef _WIN32
-  const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  ASSERT_NE(c, static_cast<locale_t>(nullptr));
-#endif
+TEST(ParseNumberText, AgreesWithACorrectlyRoundingReaderWhereOneRoundingIsExpected) {
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 200000; ++i) {
     const int digitCount = 1 + static_cast<int>(random() % 19);
@@ -158,18 +171,8 @@ TEST(ParseNumberText, AgreesWithTheCLibraryWhereOneRoundingIsExpected) {
     const int exponent = static_cast<int>(random() % 55) - 27 + fraction;  // power stays in [-27, 27]
     std::string text = (random() & 1 ? "-" : "") + digits.substr(0, digitCount - fraction) + "." +
                        digits.substr(digitCount - fraction) + "e" + std::to_string(exponent);
-#ifdef _WIN32
-    // Windows has no POSIX locale objects; mingw-w64's own strtold is a
-    // correctly rounded reader too, and this process never leaves "C".
-    const long double reference = std::strtold(text.c_str(), nullptr);
-#else
-    const long double reference = strtold_l(text.c_str(), nullptr, c);
-#endif
-    ASSERT_EQ(Bits(ParseNumberText(text)), Bits(reference)) << text;
+    ASSERT_EQ(Bits(ParseNumberText(text)), Bits(ReferenceReading(text))) << text;
   }
-#ifndef _WIN32
-  freelocale(c);
-#endif
 }
 
 }  // namespace

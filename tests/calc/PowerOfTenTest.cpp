@@ -34,27 +34,28 @@ TEST(PowerOfTenTables, HighEntriesAreNearestToTheExactPowers) {
 
 TEST(PowerOfTenTables, UnitEntriesUpToTenToTheTwentySevenAreExact) {
   // 5^27 < 2^64 <= 5^28: from 10^28 on the entries are rounded.
-  long double exact = 1.0L;
-  for (int k = 0; k <= 27; ++k, exact *= 10.0L) EXPECT_EQ(Bits(kUnitPowers[k]), Bits(exact)) << "10^" << k;
+  Extended exact = Runtime(Extended(1));
+  for (int k = 0; k <= 27; ++k, exact = exact * Extended(10))
+    EXPECT_EQ(Bits(kUnitPowers[k]), Bits(exact)) << "10^" << k;
 }
 
 TEST(ScaleByPowerOfTen, UsesAtMostThreeTableStepsSmallestFirst) {
-  volatile long double y = 3.0L;  // volatile: the expected values are computed at run time
+  const Extended y = Runtime(Extended(3));  // the expected values are computed at run time
   struct Case {
     std::int64_t power;
-    long double expected;
+    Extended expected;
     const char* why;
   } const cases[] = {
       {0, y, "no power leaves the value alone"},
-      {5, y * 1e5L, "units only"},
-      {-5, y / 1e5L, "a negative power divides"},
-      {32, y * 1.0L * kMiddlePowers[1], "units entry 10^0 first, then the middle entry"},
+      {5, y * Extended(1e5), "units only"},
+      {-5, y / Extended(1e5), "a negative power divides"},
+      {32, y * Extended(1) * kMiddlePowers[1], "units entry 10^0 first, then the middle entry"},
       {4999, y * kUnitPowers[4999 % 32] * kMiddlePowers[(4999 / 32) % 16] * kHighPowers[9],
        "the largest power a text can ask for uses all three"},
       {-4941, y / kUnitPowers[13] / kMiddlePowers[10] / kHighPowers[9], "all three, dividing"},
       {-5119, y / kUnitPowers[31] / kMiddlePowers[15] / kHighPowers[9], "the last power that is computed"},
-      {-5120, 0.0L, "from 10^-5120 on the result is zero without arithmetic"},
-      {-100000, 0.0L, "however many fraction digits a text has"},
+      {-5120, Extended(0), "from 10^-5120 on the result is zero without arithmetic"},
+      {-100000, Extended(0), "however many fraction digits a text has"},
   };
   for (const Case& c : cases) EXPECT_EQ(Bits(detail::ScaleByPowerOfTen(y, c.power)), Bits(c.expected)) << c.why;
 }

@@ -1,0 +1,789 @@
+// The software extended type against two references that owe nothing to it:
+// the x87 itself where there is one (result bits and all six flags), and
+// GNU MPFR at the extended precision and range, on every processor.
+
+#include <stdint.h>  // before mpfr.h: it then offers the intmax_t functions
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include "calc/SoftExtended.h"
+
+namespace quorvel::soft {
+
+// For GoogleTest's messages: sign and exponent, then the significand.
+void PrintTo(const Extended& x, std::ostream* out) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%04X:%016" PRIX64, x.signExponent, x.significand);
+  *out << text;
+}
+
+}  // namespace quorvel::soft
+
+namespace quorvel::test {
+namespace {
+
+using soft::Extended;
+using soft::Order;
+
+// Random cases per operation against the x87. The whole program, MPFR's
+// part included, takes a few seconds in a release build and well under a
+// minute with the sanitizers.
+constexpr int kX87RandomCases = 1 << 21;
+// Random cases per operation against MPFR, which also has to run under
+// emulation on other processors.
+constexpr int kMpfrRandomCases = 1 << 18;
+
+constexpr unsigned kAllFlags = 0x3F;
+constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+
+Extended Bits(std::uint16_t signExponent, std::uint64_t significand) { return {significand, signExponent}; }
+// significand x 2^power, for a significand with its top bit set.
+Extended Normal(std::uint64_t significand, int power) {
+  return Bits(static_cast<std::uint16_t>(power + 63 + 16383), significand);
+}
+Extended Minus(Extended x) { return Bits(static_cast<std::uint16_t>(x.signExponent | 0x8000), x.significand); }
+
+const Extended kPlusZero = Bits(0x0000, 0), kMinusZero = Bits(0x8000, 0);
+const Extended kOne = Normal(kTop, -63), kOneAndAHalf = Normal(0xC000000000000000, -63), kTwo = Normal(kTop, -62);
+const Extended kHalf = Normal(kTop, -64);
+const Extended kInfinity = Bits(0x7FFF, kTop);
+const Extended kMinSubnormal = Bits(0x0000, 1), kMaxSubnormal = Bits(0x0000, kTop - 1);
+const Extended kMinNormal = Bits(0x0001, kTop), kMaxFinite = Bits(0x7FFE, ~std::uint64_t{0});
+const Extended kQuietNaN = Bits(0x7FFF, 0xC000000000000123), kSignallingNaN = Bits(0x7FFF, 0x8000000000000123);
+const Extended kIndefinite = Bits(0xFFFF, 0xC000000000000000);
+// Encodings no operation produces.
+const Extended kPseudoDenormal = Bits(0x0000, kTop | 5), kUnnormal = Bits(0x3FFF, 0x4000000000000000);
+const Extended kPseudoZero = Bits(0x1234, 0), kPseudoInfinity = Bits(0x7FFF, 0);
+const Extended kPseudoNaN = Bits(0x7FFF, 0x4000000000000001);
+
+std::string Hex(Extended x) { return testing::PrintToString(x); }
+
+// An operation's whole outcome, comparable bit for bit: an extended result
+// in both fields, a double's bits, an integer or an Order in `low` alone.
+struct Outcome {
+  std::uint64_t low = 0;
+  std::uint16_t high = 0;
+  unsigned flags = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome Of(Extended value, unsigned flags) { return {value.significand, value.signExponent, flags & kAllFlags}; }
+Outcome Of(double value, unsigned flags) { return {std::bit_cast<std::uint64_t>(value), 0, flags & kAllFlags}; }
+#if defined(__i386__) || defined(__x86_64__)  // only the x87 tests have these results
+Outcome Of(std::int64_t value, unsigned flags) { return {static_cast<std::uint64_t>(value), 0, flags & kAllFlags}; }
+Outcome Of(Order value, unsigned flags) { return {static_cast<std::uint64_t>(value), 0, flags & kAllFlags}; }
+#endif
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  static const char* const kNames[] = {" IE", " DE", " ZE", " OE", " UE", " PE"};
+  out << Hex(Bits(outcome.high, outcome.low)) << " flags";
+  for (int bit = 0; bit < 6; ++bit) {
+    if ((outcome.flags >> bit) & 1) out << kNames[bit];
+  }
+  return out;
+}
+
+template <auto kOperation>
+Outcome SoftBinary(Extended a, Extended b) {
+  unsigned flags = 0;
+  const auto result = kOperation(a, b, flags);
+  return Of(result, flags);
+}
+
+template <auto kOperation>
+Outcome SoftUnary(Extended a, Extended) {
+  unsigned flags = 0;
+  const auto result = kOperation(a, flags);
+  return Of(result, flags);
+}
+
+// Operands from the whole range, weighted toward where the formats have
+// edges: the subnormals and smallest normals, the largest finite numbers,
+// the double's limits (for ToDouble) and the integers up to 2^67 (for the
+// integer conversions). Significands often end in long runs of ones or
+// zeros, where ties and carries are.
+class OperandSource {
+ public:
+  // numbersOnly: zeros, finite numbers and infinities in canonical
+  // encodings, which MPFR can stand for; otherwise NaNs and any 80 bits too.
+  OperandSource(std::uint64_t seed, bool numbersOnly) : random_(seed), numbersOnly_(numbersOnly) {}
+
+  Extended Next() {
+    if (numbersOnly_) return Number();
+    switch (Below(16)) {
+      case 0: return NaN();
+      case 1: return Bits(static_cast<std::uint16_t>(random_()), random_());
+      default: return Number();
+    }
+  }
+
+  // A second operand: unrelated; close in exponent (cancellation and ties in
+  // sums); or placed so that the product or the quotient lands near the
+  // smallest normal or the largest finite number.
+  Extended Partner(Extended a) {
+    const int field = a.signExponent & 0x7FFF;
+    const int edge = Below(2) != 0 ? 1 : 0x7FFE;
+    const int offset = static_cast<int>(Below(133)) - 66;
+    switch (Below(4)) {
+      case 0: return NormalOrOther(field + offset);
+      case 1: return NormalOrOther(edge - field + 16383 + offset);
+      case 2: return NormalOrOther(field - edge + 16383 + offset);
+      default: return Next();
+    }
+  }
+
+ private:
+  std::uint64_t Below(std::uint64_t bound) { return random_() % bound; }
+  std::uint16_t Sign() { return Below(2) != 0 ? 0x8000 : 0; }
+
+  Extended Number() {
+    switch (Below(32)) {
+      case 0: return Bits(static_cast<std::uint16_t>(Sign() | 0x7FFF), kTop);
+      case 1: return Bits(Sign(), 0);
+      case 2:
+      case 3: return Bits(Sign(), Significand() >> (1 + Below(63)));  // subnormal
+      default: return WithField(Field());
+    }
+  }
+
+  Extended NaN() {
+    const std::uint64_t quiet = Below(2) != 0 ? std::uint64_t{1} << 62 : 0;
+    const std::uint64_t payload = (random_() >> (2 + Below(62))) | (quiet != 0 ? 0 : 1);
+    return Bits(static_cast<std::uint16_t>(Sign() | 0x7FFF), kTop | quiet | payload);
+  }
+
+  Extended WithField(int field) { return Bits(static_cast<std::uint16_t>(Sign() | field), kTop | Significand()); }
+  Extended NormalOrOther(int field) { return field >= 1 && field <= 0x7FFE ? WithField(field) : Next(); }
+
+  int Field() {
+    switch (Below(8)) {
+      case 0: return 1 + static_cast<int>(Below(70));            // the smallest normals
+      case 1: return 0x7FFE - static_cast<int>(Below(70));       // the largest finite
+      case 2: return 0x3BCD - 12 + static_cast<int>(Below(70));  // the double's subnormals and smallest normals
+      case 3: return 0x43FE - 8 + static_cast<int>(Below(10));   // the double's largest and 2^1024
+      case 4: return 0x3FFF - 4 + static_cast<int>(Below(72));   // integers up to 2^67
+      default: return 1 + static_cast<int>(Below(0x7FFE));
+    }
+  }
+
+  std::uint64_t Significand() {
+    const std::uint64_t bits = random_();
+    switch (Below(4)) {
+      case 0: return bits | (~std::uint64_t{0} >> Below(64));
+      case 1: return bits & (~std::uint64_t{0} << Below(64));
+      default: return bits;
+    }
+  }
+
+  std::mt19937_64 random_;
+  bool numbersOnly_;
+};
+
+// ===== Against the x87 =====
+
+#if defined(__i386__) || defined(__x86_64__)
+
+// The control word the calculation runs under: 64-bit precision, rounding to
+// nearest, every exception masked.
+const std::uint16_t kControlWord = 0x037F;
+
+// Each helper starts from a fresh x87 (fninit) under that control word,
+// loads b and then a (a on top), runs one instruction, stores the result and
+// reads the status word; storing an extended value raises nothing itself.
+// fninit at the end leaves the x87 as the rest of the program expects it.
+#define X87_ON_TOP(instruction)                                                                  \
+  [](Extended a, Extended b) {                                                                   \
+    Extended result;                                                                             \
+    std::uint16_t status;                                                                        \
+    asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[b]\n\tfldt %[a]\n\t" instruction         \
+                 "\n\tfstpt %[result]\n\tfnstsw %[status]\n\tfninit"                            \
+                 : [result] "=m"(result), [status] "=m"(status)                                  \
+                 : [a] "m"(a), [b] "m"(b), [control] "m"(kControlWord));                         \
+    return Of(result, status);                                                                   \
+  }
+
+Outcome X87ToDouble(Extended a, Extended) {
+  double result;
+  std::uint16_t status;
+  asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[a]\n\tfstpl %[result]\n\tfnstsw %[status]\n\tfninit"
+               : [result] "=m"(result), [status] "=m"(status)
+               : [a] "m"(a), [control] "m"(kControlWord));
+  return Of(result, status);
+}
+
+Outcome X87ToInt64(Extended a, Extended) {
+  std::int64_t result;
+  std::uint16_t status;
+  asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[a]\n\tfistpll %[result]\n\tfnstsw %[status]\n\tfninit"
+               : [result] "=m"(result), [status] "=m"(status)
+               : [a] "m"(a), [control] "m"(kControlWord));
+  return Of(result, status);
+}
+
+// fucomi sets ZF, PF and CF: all three for unordered, CF for less, ZF for equal.
+Outcome X87Compare(Extended a, Extended b) {
+  bool zero, parity, carry;
+  std::uint16_t status;
+  asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[b]\n\tfldt %[a]\n\t"
+               "fucomi %%st(1), %%st\n\tfnstsw %[status]\n\tfninit"
+               : [status] "=m"(status), "=@ccz"(zero), "=@ccp"(parity), "=@ccc"(carry)
+               : [a] "m"(a), [b] "m"(b), [control] "m"(kControlWord));
+  const Order order = parity ? Order::Unordered : zero ? Order::Equal : carry ? Order::Less : Order::Greater;
+  return Of(order, status);
+}
+
+Outcome X87FromDouble(double value) {
+  Extended result;
+  std::uint16_t status;
+  asm volatile("fninit\n\tfldcw %[control]\n\tfldl %[value]\n\tfstpt %[result]\n\tfnstsw %[status]\n\tfninit"
+               : [result] "=m"(result), [status] "=m"(status)
+               : [value] "m"(value), [control] "m"(kControlWord));
+  return Of(result, status);
+}
+
+Outcome X87FromInt64(std::int64_t value) {
+  Extended result;
+  std::uint16_t status;
+  asm volatile("fninit\n\tfldcw %[control]\n\tfildll %[value]\n\tfstpt %[result]\n\tfnstsw %[status]\n\tfninit"
+               : [result] "=m"(result), [status] "=m"(status)
+               : [value] "m"(value), [control] "m"(kControlWord));
+  return Of(result, status);
+}
+
+constexpr auto X87Add = X87_ON_TOP("fadd %%st(1), %%st");
+
+struct Operation {
+  const char* name;
+  bool binary;
+  Outcome (*soft)(Extended, Extended);
+  Outcome (*x87)(Extended, Extended);
+};
+
+const Operation kOperations[] = {
+    {"Add", true, SoftBinary<soft::Add>, X87Add},
+    {"Subtract", true, SoftBinary<soft::Subtract>, X87_ON_TOP("fsub %%st(1), %%st")},
+    {"Multiply", true, SoftBinary<soft::Multiply>, X87_ON_TOP("fmul %%st(1), %%st")},
+    {"Divide", true, SoftBinary<soft::Divide>, X87_ON_TOP("fdiv %%st(1), %%st")},
+    {"Compare", true, SoftBinary<soft::Compare>, X87Compare},
+    {"SquareRoot", false, SoftUnary<soft::SquareRoot>, X87_ON_TOP("fsqrt")},
+    {"RoundToIntegral", false, SoftUnary<soft::RoundToIntegral>, X87_ON_TOP("frndint")},
+    {"ToInt64", false, SoftUnary<soft::ToInt64>, X87ToInt64},
+    {"ToDouble", false, SoftUnary<soft::ToDouble>, X87ToDouble},
+};
+
+// Success when the two outcomes agree; else a failure that shows both.
+testing::AssertionResult SameAsX87(const Operation& operation, Extended a, Extended b) {
+  const Outcome soft = operation.soft(a, b), x87 = operation.x87(a, b);
+  if (soft == x87) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
+                                     << "): software " << soft << ", x87 " << x87;
+}
+
+void ExpectBinaryOperationsAsX87(Extended a, Extended b, const char* why) {
+  for (const Operation& operation : kOperations) {
+    if (!operation.binary) continue;
+    EXPECT_TRUE(SameAsX87(operation, a, b)) << why;
+    EXPECT_TRUE(SameAsX87(operation, b, a)) << why << " (operands swapped)";
+  }
+}
+
+void ExpectUnaryOperationsAsX87(Extended a, const char* why) {
+  for (const Operation& operation : kOperations) {
+    if (operation.binary) continue;
+    EXPECT_TRUE(SameAsX87(operation, a, kPlusZero)) << why;
+  }
+}
+
+TEST(SoftExtendedVersusX87, RoundingAtTheLastBit) {
+  const struct {
+    Extended a, b;
+    const char* why;
+  } cases[] = {
+      {kOne, Normal(kTop, -127), "1 + 2^-64: half an ulp from an even significand stays"},
+      {Normal(kTop | 1, -63), Normal(kTop, -127), "(1 + 2^-63) + 2^-64: half an ulp from an odd one goes up"},
+      {kOne, Normal(kTop | 1, -127), "1 + just over half an ulp: up"},
+      {kOne, Normal(~std::uint64_t{0}, -128), "1 + just under half an ulp: down"},
+      {kOne, Normal(kTop, -128), "1 - 2^-65: half of the smaller ulp below a power of two"},
+      {Normal(~std::uint64_t{0}, -63), Normal(kTop, -127), "(2 - 2^-63) + 2^-64: a tie whose carry starts a binade"},
+      {Normal(~std::uint64_t{0}, -63), Normal(~std::uint64_t{0}, -63), "all ones twice: a carry out of the sum"},
+      {kOneAndAHalf, Normal(kTop | 1, -63), "1.5 (1 + 2^-63): a product with exactly half an ulp, odd: up"},
+      {kOneAndAHalf, Normal(kTop | 3, -63), "1.5 (1 + 3 2^-63): exactly half an ulp, even: kept"},
+      {Normal(kTop | 1, -63), Normal(~std::uint64_t{0} - 1, -63), "(1 + 2^-63)(2 - 2^-62) rounds up into a new binade"},
+      {Normal(~std::uint64_t{0}, -63), Normal(~std::uint64_t{0}, -63), "the largest significand squared"},
+      {Normal(kTop | 1, -63), kOne, "(1 + 2^-63) - 1: all but the last bit cancel"},
+      {kTwo, Normal(~std::uint64_t{0}, -63), "2 - (2 - 2^-63): a borrow across exponents one apart"},
+      {kOne, Normal(kTop | 1, -200 - 63), "1 - just over 2^-200: only the sticky bit is left of it"},
+      {kOne, kOne, "x - x is +0; x / x is 1"},
+      {Minus(kOne), Minus(kOne), "(-x) - (-x) is +0 as well"},
+      {kOne, kOneAndAHalf, "1 / 1.5: a quotient that never ends"},
+      {Normal(~std::uint64_t{0}, -63), kOne, "a dividend with the larger significand"},
+      {Normal(0xFFFFFFFE00000001, -63), Normal(0xFFFFFFFF00000000, -63), "(2^32 - 1)^2 / ((2^32 - 1) 2^32): exact"},
+  };
+  for (const auto& c : cases) ExpectBinaryOperationsAsX87(c.a, c.b, c.why);
+}
+
+TEST(SoftExtendedVersusX87, SubnormalAndOverflowBoundaries) {
+  const struct {
+    Extended a, b;
+    const char* why;
+  } cases[] = {
+      {kMaxSubnormal, kMinSubnormal, "largest subnormal + smallest: the smallest normal, exactly"},
+      {kMinNormal, kMinSubnormal, "smallest normal - smallest subnormal: the largest subnormal, exactly"},
+      {kMinNormal, kHalf, "half the smallest normal: an exact subnormal, no underflow"},
+      {kMinNormal, Normal(~std::uint64_t{0}, -64), "just under the smallest normal: rounds up to it, yet tiny"},
+      {Normal(kTop | 1, -64), Normal(~std::uint64_t{0} - 1, -16445),
+       "tiny only before rounding: up to the smallest normal, no underflow"},
+      {kMaxSubnormal, Normal(kTop | 1, -63), "a subnormal rounded up into the normal range"},
+      {kMinSubnormal, kTwo, "half the smallest subnormal: a tie, to zero, underflow"},
+      {Bits(0, 3), kTwo, "one and a half of the last place: a tie, up to two"},
+      {kMinSubnormal, kOneAndAHalf, "two thirds of the smallest subnormal: up to it"},
+      {kMinSubnormal, kMinSubnormal, "far below the smallest subnormal: zero, underflow"},
+      {kMaxSubnormal, kMaxSubnormal, "subnormals whose sum is normal"},
+      {Normal(kTop, -16350), Normal(kTop | 7, -176), "a product whose last bits go to gradual underflow"},
+      {kMaxFinite, Normal(kTop, 16383 - 127), "largest finite + half its ulp: odd, up to infinity: overflow"},
+      {kMaxFinite, Normal(kTop, 16383 - 128), "largest finite + a quarter ulp: stays, inexact"},
+      {kMaxFinite, kTwo, "twice the largest finite: overflow"},
+      {kMaxFinite, kHalf, "the largest finite over one half: overflow in the division"},
+      {kMaxFinite, kOne, "the largest finite, times and over one: exact"},
+      {kMaxFinite, Normal(kTop | 1, -63), "a product that rounds up past the largest finite"},
+      {kMinNormal, kMaxFinite, "the smallest normal over the largest finite: deep underflow"},
+  };
+  for (const auto& c : cases) ExpectBinaryOperationsAsX87(c.a, c.b, c.why);
+}
+
+// Zeros, infinities, NaNs and the encodings no operation makes, each against
+// each in both positions: signed zeros, invalid operations, which NaN wins,
+// quieting, and when the denormal and division-by-zero flags are raised.
+const Extended kSpecialValues[] = {
+    kPlusZero, kMinusZero, kOne, Minus(kOne), kInfinity, Minus(kInfinity), kMinSubnormal, Minus(kMaxSubnormal),
+    kMinNormal, kMaxFinite, Minus(kMaxFinite), kQuietNaN, Minus(kQuietNaN), Bits(0x7FFF, 0xC000000000000124),
+    kSignallingNaN, Minus(kSignallingNaN), Bits(0xFFFF, 0x8000000000000124), kIndefinite, kPseudoDenormal,
+    Minus(kPseudoDenormal), kUnnormal, kPseudoZero, kPseudoInfinity, kPseudoNaN,
+};
+
+TEST(SoftExtendedVersusX87, SpecialValuesInEveryPosition) {
+  for (const Extended a : kSpecialValues) {
+    ExpectUnaryOperationsAsX87(a, "a special value alone");
+    for (const Extended b : kSpecialValues) {
+      for (const Operation& operation : kOperations) {
+        if (!operation.binary) continue;
+        EXPECT_TRUE(SameAsX87(operation, a, b)) << "special values";
+      }
+    }
+  }
+}
+
+TEST(SoftExtendedVersusX87, ExponentDifferencesAtTheWordEdges) {
+  // Sums whose smaller operand is shifted by about one or two 64-bit words:
+  // its bits end in the low word, in the sticky bit, or nowhere.
+  const std::uint64_t significands[] = {kTop, kTop | 1, ~std::uint64_t{0}, 0xC000000000000001};
+  for (const int shift : {1, 2, 62, 63, 64, 65, 66, 126, 127, 128, 129, 130, 1000}) {
+    for (const std::uint64_t first : significands) {
+      for (const std::uint64_t second : significands) {
+        ExpectBinaryOperationsAsX87(Normal(first, 0), Normal(second, -shift), "an exponent difference");
+      }
+    }
+  }
+}
+
+TEST(SoftExtendedVersusX87, SingleOperandEdges) {
+  const struct {
+    Extended a;
+    const char* why;
+  } cases[] = {
+      {Normal(kTop, -61), "4: an exact root"},
+      {kTwo, "2: an inexact root"},
+      {Normal(0xFFFFFFFE00000001, 0), "(2^32 - 1)^2: an exact root"},
+      {Normal(0xFFFFFFFE00000001, 1), "twice that: inexact"},
+      {Normal(~std::uint64_t{0}, -63), "just under 2: the largest root below the square"},
+      {Normal(kTop | 1, -63), "just over 1"},
+      {Normal(~std::uint64_t{0}, -64), "just under 1"},
+      {kMaxFinite, "the largest finite"},
+      {kMinSubnormal, "the smallest subnormal: its root is normal; zero as an integer"},
+      {kMaxSubnormal, "the largest subnormal"},
+      {Minus(kMinSubnormal), "a negative subnormal: invalid root, negative zero integral"},
+      {kHalf, "0.5: to even, zero"},
+      {kOneAndAHalf, "1.5: to even, two"},
+      {Normal(0xA000000000000000, -62), "2.5: to even, two"},
+      {Minus(kHalf), "-0.5: negative zero"},
+      {Minus(kOneAndAHalf), "-1.5: -2"},
+      {Minus(Normal(kTop, -65)), "-0.25: negative zero"},
+      {Normal(~std::uint64_t{0}, -65), "just under one half: zero"},
+      {Normal(kTop | 1, -64), "just over one half: one"},
+      {Normal(~std::uint64_t{0}, -1), "2^63 - 0.5: a tie up to 2^63, too large for an integer"},
+      {Minus(Normal(~std::uint64_t{0}, -1)), "-(2^63 - 0.5): a tie to -2^63, which fits"},
+      {Normal(~std::uint64_t{0} - 1, -1), "2^63 - 1: the largest integer, exact"},
+      {Normal(~std::uint64_t{0} - 2, -1), "2^63 - 1.5: a tie to 2^63 - 2"},
+      {Normal(kTop, 0), "2^63: too large"},
+      {Minus(Normal(kTop, 0)), "-2^63: the smallest integer, exact"},
+      {Minus(Normal(kTop | 1, 0)), "-(2^63 + 1): too small"},
+      {Normal(kTop, 1), "2^64: too large"},
+      {Normal(kTop, 13000), "far too large, yet integral"},
+      {Normal(0xFFFFFFFFFFFFF800, 960), "the largest double"},
+      {Normal(0xFFFFFFFFFFFFFC00, 960), "the largest double + half its ulp: odd, up to infinity"},
+      {Normal(0xFFFFFFFFFFFFFBFF, 960), "just under that: the largest double"},
+      {Normal(kTop, 961), "2^1024: overflow of the double"},
+      {Normal(kTop, -1022 - 63), "the smallest normal double"},
+      {Normal(~std::uint64_t{0}, -1022 - 64), "just under it: rounds up to it, not tiny after rounding"},
+      {Normal(0xFFFFFFFFFFFFF000, -1022 - 64), "the largest subnormal double: exact, no underflow"},
+      {Normal(0xFFFFFFFFFFFFF800, -1022 - 64), "half an ulp over the largest subnormal double: a tie, up"},
+      {Normal(kTop, -1074 - 63), "the smallest subnormal double"},
+      {Normal(kTop, -1075 - 63), "half of it: a tie to zero, underflow"},
+      {Normal(kTop | 1, -1075 - 63), "just over half of it: up to it"},
+      {Normal(0xC000000000000000, -1074 - 63), "1.5 times it: a tie up to twice it"},
+      {Minus(Normal(kTop, -1075 - 63)), "minus half of it: negative zero"},
+      {kPseudoDenormal, "a pseudo-denormal: the normal number of its value"},
+  };
+  for (const auto& c : cases) {
+    ExpectUnaryOperationsAsX87(c.a, c.why);
+    ExpectUnaryOperationsAsX87(Minus(c.a), c.why);
+  }
+}
+
+TEST(SoftExtendedVersusX87, LoadsOfDoubles) {
+  const struct {
+    double value;
+    const char* why;
+  } cases[] = {
+      {0.0, "+0"},
+      {-0.0, "-0"},
+      {1.0 / 3.0, "every fraction bit in use"},
+      {-DBL_MAX, "the largest double"},
+      {DBL_MIN, "the smallest normal double"},
+      {DBL_MIN - DBL_TRUE_MIN, "the largest subnormal double: normalized, denormal flag"},
+      {-DBL_TRUE_MIN, "the smallest subnormal double"},
+      {-HUGE_VAL, "infinity"},
+      {std::bit_cast<double>(0x7FF8000000000001), "a quiet NaN: its payload moves to the top"},
+      {std::bit_cast<double>(0xFFF0000000000001), "a signalling NaN: made quiet, invalid flag"},
+      {std::bit_cast<double>(0x7FF4000000000000), "a signalling NaN with the top of its payload set"},
+  };
+  for (const auto& c : cases) {
+    unsigned flags = 0;
+    const Extended loaded = soft::FromDouble(c.value, flags);
+    EXPECT_EQ(Of(loaded, flags), X87FromDouble(c.value)) << c.why;
+  }
+}
+
+TEST(SoftExtendedVersusX87, LoadsOfIntegers) {
+  const struct {
+    std::int64_t value;
+    const char* why;
+  } cases[] = {
+      {0, "+0"},
+      {-1, "a negative one; 2^64 - 1 unsigned, which needs all 64 bits"},
+      {INT64_MAX, "the largest: 63 bits"},
+      {INT64_MIN, "the smallest; 2^63 unsigned"},
+      {(std::int64_t{1} << 53) + 1, "more bits than a double has"},
+  };
+  for (const auto& c : cases) {
+    const Outcome loaded = X87FromInt64(c.value);
+    EXPECT_EQ(Of(soft::FromInt64(c.value), 0), loaded) << c.why;
+    // The x87 loads only signed integers; adding 2^64 back is exact.
+    const Outcome asUnsigned = c.value >= 0 ? loaded : X87Add(Bits(loaded.high, loaded.low), Normal(kTop, 1));
+    EXPECT_EQ(Of(soft::FromUint64(static_cast<std::uint64_t>(c.value)), 0), asUnsigned) << c.why << " (unsigned)";
+  }
+}
+
+TEST(SoftExtendedVersusX87, RandomOperands) {
+  std::uint64_t seed = 0x5EED0000;
+  for (const Operation& operation : kOperations) {
+    OperandSource source(++seed, false);
+    int mismatches = 0;
+    for (int i = 0; i < kX87RandomCases; ++i) {
+      const Extended a = source.Next();
+      const Extended b = operation.binary ? source.Partner(a) : kPlusZero;
+      const testing::AssertionResult same = SameAsX87(operation, a, b);
+      if (!same && ++mismatches <= 10) ADD_FAILURE() << same.message();
+    }
+    EXPECT_EQ(mismatches, 0) << operation.name;
+    std::printf("[ x87      ] %-16s %d random cases\n", operation.name, kX87RandomCases);
+  }
+}
+
+#else
+
+TEST(SoftExtendedVersusX87, Unavailable) { GTEST_SKIP() << "no x87 on this processor: MPFR is the reference here"; }
+
+#endif
+
+// ===== Against MPFR =====
+
+// The extended format in MPFR: 64 bits; normal numbers from 2^-16382 to
+// below 2^16384, subnormals down to 2^-16445, emulated by mpfr_subnormalize.
+// MPFR counts the exponent of 0.1b x 2^e, so the range is -16444 to 16384.
+class ExtendedExponentRange {
+ public:
+  ExtendedExponentRange() {
+    mpfr_set_emin(-16444);
+    mpfr_set_emax(16384);
+  }
+  ~ExtendedExponentRange() {
+    mpfr_set_emin(savedMin_);
+    mpfr_set_emax(savedMax_);
+  }
+
+ private:
+  mpfr_exp_t savedMin_ = mpfr_get_emin(), savedMax_ = mpfr_get_emax();
+};
+
+class Mpfr {
+ public:
+  Mpfr() { mpfr_init2(value_, 64); }
+  ~Mpfr() { mpfr_clear(value_); }
+  Mpfr(const Mpfr&) = delete;
+  Mpfr& operator=(const Mpfr&) = delete;
+  mpfr_ptr get() { return value_; }
+
+ private:
+  mpfr_t value_;
+};
+
+// The variables every case reuses: making an mpfr_t costs an allocation.
+struct MpfrVariables {
+  Mpfr x, y, result, scaled;
+};
+MpfrVariables& Variables() {
+  static MpfrVariables variables;
+  return variables;
+}
+
+// A canonical zero, finite number or infinity, exactly.
+void SetExact(mpfr_ptr out, Extended x) {
+  const bool negative = (x.signExponent & 0x8000) != 0;
+  const int field = x.signExponent & 0x7FFF;
+  if (field == 0x7FFF) {
+    mpfr_set_inf(out, negative ? -1 : 1);
+  } else if (x.significand == 0) {
+    mpfr_set_zero(out, negative ? -1 : 1);
+  } else {
+    mpfr_set_uj_2exp(out, x.significand, std::max(field, 1) - 16383 - 63, MPFR_RNDN);
+    if (negative) mpfr_neg(out, out, MPFR_RNDN);
+  }
+}
+
+// MPFR's result in the x87's encoding; every NaN is the invalid operation's
+// (the operands here are never NaNs).
+Extended ToExtended(mpfr_ptr value) {
+  const std::uint16_t sign = mpfr_signbit(value) ? 0x8000 : 0;
+  if (mpfr_nan_p(value)) return kIndefinite;
+  if (mpfr_inf_p(value)) return Bits(static_cast<std::uint16_t>(sign | 0x7FFF), kTop);
+  if (mpfr_zero_p(value)) return Bits(sign, 0);
+  const mpfr_ptr scaled = Variables().scaled.get();  // |value| as an integer of 64 bits
+  mpfr_abs(scaled, value, MPFR_RNDN);
+  const long exponent = mpfr_get_exp(scaled) - 1;  // of the top bit
+  mpfr_set_exp(scaled, 64);
+  const std::uint64_t significand = mpfr_get_uj(scaled, MPFR_RNDN);
+  if (exponent >= -16382) return Bits(static_cast<std::uint16_t>(sign | (exponent + 16383)), significand);
+  return Bits(sign, significand >> (-16382 - exponent));  // subnormal: the bits shifted out are zeros
+}
+
+// The flags both can tell: invalid (MPFR's NaN flag, the operands being
+// numbers), division by zero, overflow, and inexact (from the final ternary
+// value). Not the denormal-operand flag, which MPFR has no notion of, nor
+// underflow: MPFR raises it for every tiny result, the masked x87 only for a
+// tiny and inexact one; the x87 tests prove those two.
+constexpr unsigned kFlagsMpfrTells = soft::kInvalid | soft::kZeroDivide | soft::kOverflow | soft::kInexact;
+
+Outcome MpfrOutcome(mpfr_ptr result, int ternary) {
+  ternary = mpfr_check_range(result, ternary, MPFR_RNDN);
+  ternary = mpfr_subnormalize(result, ternary, MPFR_RNDN);
+  const unsigned flags = (mpfr_nanflag_p() ? soft::kInvalid : 0) | (mpfr_divby0_p() ? soft::kZeroDivide : 0) |
+                         (mpfr_overflow_p() ? soft::kOverflow : 0) | (ternary != 0 ? soft::kInexact : 0);
+  return Of(ToExtended(result), flags);
+}
+
+using MpfrBinary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+template <MpfrBinary kOperation>
+Outcome MpfrBinaryOutcome(Extended a, Extended b) {
+  MpfrVariables& v = Variables();
+  SetExact(v.x.get(), a);
+  SetExact(v.y.get(), b);
+  mpfr_clear_flags();
+  return MpfrOutcome(v.result.get(), kOperation(v.result.get(), v.x.get(), v.y.get(), MPFR_RNDN));
+}
+
+Outcome MpfrSquareRoot(Extended a, Extended) {
+  MpfrVariables& v = Variables();
+  SetExact(v.x.get(), a);
+  mpfr_clear_flags();
+  return MpfrOutcome(v.result.get(), mpfr_sqrt(v.result.get(), v.x.get(), MPFR_RNDN));
+}
+
+// mpfr_get_d rounds to nearest into the double's precision and range, its
+// subnormals included; the flags follow from comparing the result with the
+// exact value.
+Outcome MpfrToDouble(Extended a, Extended) {
+  const mpfr_ptr x = Variables().x.get();
+  SetExact(x, a);
+  const double result = mpfr_get_d(x, MPFR_RNDN);
+  const bool overflow = std::isinf(result) && mpfr_number_p(x);
+  const unsigned flags = (mpfr_cmp_d(x, result) != 0 ? soft::kInexact : 0) | (overflow ? soft::kOverflow : 0);
+  return Of(result, flags);
+}
+
+struct MpfrOperation {
+  const char* name;
+  bool binary;
+  Outcome (*soft)(Extended, Extended);
+  Outcome (*mpfr)(Extended, Extended);
+};
+
+const MpfrOperation kMpfrOperations[] = {
+    {"Add", true, SoftBinary<soft::Add>, MpfrBinaryOutcome<mpfr_add>},
+    {"Subtract", true, SoftBinary<soft::Subtract>, MpfrBinaryOutcome<mpfr_sub>},
+    {"Multiply", true, SoftBinary<soft::Multiply>, MpfrBinaryOutcome<mpfr_mul>},
+    {"Divide", true, SoftBinary<soft::Divide>, MpfrBinaryOutcome<mpfr_div>},
+    {"SquareRoot", false, SoftUnary<soft::SquareRoot>, MpfrSquareRoot},
+    {"ToDouble", false, SoftUnary<soft::ToDouble>, MpfrToDouble},
+};
+
+testing::AssertionResult SameAsMpfr(const MpfrOperation& operation, Extended a, Extended b) {
+  Outcome soft = operation.soft(a, b);
+  soft.flags &= kFlagsMpfrTells;
+  const Outcome mpfr = operation.mpfr(a, b);
+  if (soft == mpfr) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
+                                     << "): software " << soft << ", MPFR " << mpfr;
+}
+
+TEST(SoftExtendedVersusMpfr, RandomOperands) {
+  const ExtendedExponentRange range;
+  std::uint64_t seed = 0x3F3F0000;
+  for (const MpfrOperation& operation : kMpfrOperations) {
+    OperandSource source(++seed, true);
+    int mismatches = 0;
+    for (int i = 0; i < kMpfrRandomCases; ++i) {
+      const Extended a = source.Next();
+      const Extended b = operation.binary ? source.Partner(a) : kPlusZero;
+      const testing::AssertionResult same = SameAsMpfr(operation, a, b);
+      if (!same && ++mismatches <= 10) ADD_FAILURE() << same.message();
+    }
+    EXPECT_EQ(mismatches, 0) << operation.name;
+    std::printf("[ MPFR     ] %-16s %d random cases\n", operation.name, kMpfrRandomCases);
+  }
+}
+
+// The rounding edges of the x87 tests, where MPFR can tell the result.
+TEST(SoftExtendedVersusMpfr, BoundaryOperands) {
+  const ExtendedExponentRange range;
+  const Extended values[] = {
+      kPlusZero, kMinusZero, kOne, kOneAndAHalf, kTwo, kHalf, kInfinity, Minus(kInfinity), kMinSubnormal,
+      kMaxSubnormal, kMinNormal, kMaxFinite, Normal(kTop | 1, -63), Normal(~std::uint64_t{0}, -63),
+      Normal(kTop | 1, -64), Normal(~std::uint64_t{0} - 1, -16445), Normal(kTop, 16383 - 127), Normal(kTop, -127),
+      Normal(0xFFFFFFFFFFFFFC00, 960), Normal(~std::uint64_t{0}, -1022 - 64), Normal(kTop, -1075 - 63),
+  };
+  for (const Extended a : values) {
+    for (const Extended b : values) {
+      for (const MpfrOperation& operation : kMpfrOperations) {
+        EXPECT_TRUE(SameAsMpfr(operation, a, b));
+        EXPECT_TRUE(SameAsMpfr(operation, Minus(a), b));
+      }
+    }
+  }
+}
+
+// ===== The parts =====
+
+static_assert(soft::FromParts(std::uint64_t{1} << 63, -63) == Extended{std::uint64_t{1} << 63, 0x3FFF}, "1");
+static_assert(soft::FromParts(0xA000000000000000, -60) == Extended{0xA000000000000000, 0x4002}, "10");
+static_assert(soft::FromParts(3, -1) == Extended{0xC000000000000000, 0x3FFF}, "1.5, normalized");
+static_assert(soft::FromParts(0, 5) == Extended{}, "zero");
+
+TEST(SoftExtendedSigns, ClassifyAndChangeSignOfAnyEncoding) {
+  const struct {
+    Extended value;
+    bool nan, infinite, zero;
+    const char* why;
+  } cases[] = {
+      {kPlusZero, false, false, true, "zero"},
+      {kMinSubnormal, false, false, false, "a subnormal"},
+      {kOne, false, false, false, "1"},
+      {kInfinity, false, true, false, "infinity"},
+      {kQuietNaN, true, false, false, "a quiet NaN"},
+      {kSignallingNaN, true, false, false, "a signalling NaN"},
+      {kPseudoInfinity, true, false, false, "a pseudo-infinity is not a number"},
+      {kPseudoNaN, true, false, false, "nor a pseudo-NaN"},
+      {kPseudoZero, false, false, false, "a pseudo-zero is no zero: it is invalid"},
+  };
+  for (const auto& c : cases) {  // each value with either sign
+    for (const Extended value : {c.value, Minus(c.value)}) {
+      EXPECT_EQ(soft::IsNaN(value), c.nan) << c.why;
+      EXPECT_EQ(soft::IsInfinite(value), c.infinite) << c.why;
+      EXPECT_EQ(soft::IsZero(value), c.zero) << c.why;
+      EXPECT_EQ(soft::Negate(value).signExponent, value.signExponent ^ 0x8000) << c.why;
+      EXPECT_EQ(soft::Negate(value).significand, value.significand) << c.why;
+      EXPECT_EQ(soft::Abs(value), c.value) << c.why;
+    }
+  }
+}
+
+#if defined(__SIZEOF_INT128__)
+
+__extension__ typedef unsigned __int128 Native128;
+
+TEST(SoftExtendedPortable, MultiplyAgreesWithInt128) {
+  std::mt19937_64 random(7);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = {
+      {0, 0}, {~std::uint64_t{0}, ~std::uint64_t{0}}, {0xFFFFFFFF, 0xFFFFFFFF}, {kTop, 2},
+      {0xFFFFFFFF00000000, 0xFFFFFFFF},
+  };
+  for (int i = 0; i < 1 << 19; ++i) cases.emplace_back(random() >> (random() % 64), random());
+  for (const auto& [a, b] : cases) {
+    const Native128 expected = static_cast<Native128>(a) * b;
+    const soft::portable::Product product = soft::portable::Multiply(a, b);
+    ASSERT_EQ(product.high, static_cast<std::uint64_t>(expected >> 64)) << a << " x " << b;
+    ASSERT_EQ(product.low, static_cast<std::uint64_t>(expected)) << a << " x " << b;
+  }
+}
+
+TEST(SoftExtendedPortable, DivideAgreesWithInt128) {
+  struct Case {
+    std::uint64_t high, low, divisor;
+  };
+  std::vector<Case> cases = {
+      {0, 0, kTop},                                            // the smallest divisor
+      {kTop - 1, ~std::uint64_t{0}, kTop},                     // the largest quotient for it
+      {~std::uint64_t{0} - 1, ~std::uint64_t{0}, ~std::uint64_t{0}},  // the largest dividend
+      {0x80000000FFFFFFFE, ~std::uint64_t{0}, 0x80000000FFFFFFFF},    // digit estimates too large: the corrections
+      {0xFFFFFFFE00000000, 0, 0xFFFFFFFF00000000},
+      {0x7FFFFFFFFFFFFFFF, 0x8000000000000000, kTop | 1},
+  };
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 1 << 19; ++i) {
+    const std::uint64_t divisor = kTop | (random() >> (random() % 64)) | ((random() % 2) * 0xFFFFFFFF);
+    cases.push_back({random() % divisor, random(), divisor});
+  }
+  for (const Case& c : cases) {
+    const Native128 dividend = (static_cast<Native128>(c.high) << 64) | c.low;
+    const soft::portable::Quotient division = soft::portable::Divide(c.high, c.low, c.divisor);
+    ASSERT_EQ(division.quotient, static_cast<std::uint64_t>(dividend / c.divisor))
+        << c.high << ":" << c.low << " / " << c.divisor;
+    ASSERT_EQ(division.remainder, static_cast<std::uint64_t>(dividend % c.divisor))
+        << c.high << ":" << c.low << " / " << c.divisor;
+  }
+}
+
+#else
+
+TEST(SoftExtendedPortable, MultiplyAgreesWithInt128) {
+  GTEST_SKIP() << "no __int128 to hold the portable steps against";
+}
+
+#endif
+
+}  // namespace
+}  // namespace quorvel::test
