@@ -67,7 +67,9 @@ class Extended {
     unsigned flags = 0;
     return Extended(operation(a.bits_, b.bits_, flags));
   }
-  static soft::Order Order(Extended a, Extended b) {
+  // Always inline: left to itself the compiler keeps it out of line, and a
+  // comparison then costs a call.
+  [[gnu::always_inline]] static soft::Order Order(Extended a, Extended b) {
     unsigned flags = 0;
     return soft::Compare(a.bits_, b.bits_, flags);
   }
@@ -123,8 +125,17 @@ inline std::int64_t RoundToInt64(Extended value) {
   asm("fistpll %0" : "=m"(integer) : "t"(value) : "st");
   return integer;
 }
+// By powers of two, each product exact, so that every compiler folds it
+// (ldexpl is a constant only to some).
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
-  return __builtin_ldexpl(static_cast<long double>(significand), exponent);
+  Extended value = static_cast<Extended>(significand);
+  Extended factor = exponent < 0 ? 0.5L : 2.0L;
+  for (unsigned n = exponent < 0 ? -static_cast<unsigned>(exponent) : static_cast<unsigned>(exponent); n != 0;
+       n >>= 1) {
+    if ((n & 1) != 0) value *= factor;
+    if (n > 1) factor *= factor;
+  }
+  return value;
 }
 inline soft::Extended BitsOf(Extended value) {
   soft::Extended bits;
