@@ -54,12 +54,12 @@ __extension__ typedef unsigned __int128 Wide;
 
 #if defined(__SIZEOF_INT128__)
 // x / 2^shift rounded to the nearest integer, ties to even.
-Wide ShiftRightToEven(Wide x, int shift) {
+std::uint64_t ShiftRightToEven(std::uint64_t x, int shift) {
   if (shift <= 0) return x;
-  if (shift >= 128) return 0;  // below one half: x < 2^128
-  const Wide quotient = x >> shift;
-  const Wide remainder = x - (quotient << shift);
-  const Wide half = Wide{1} << (shift - 1);
+  if (shift >= 64) return shift == 64 && x > (std::uint64_t{1} << 63) ? 1 : 0;
+  const std::uint64_t quotient = x >> shift;
+  const std::uint64_t remainder = x & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   return quotient + (remainder > half || (remainder == half && (quotient & 1) != 0));
 }
 
@@ -116,18 +116,24 @@ bool DoubleDigits(double magnitude, SignificantDigits& digits) {
   // magnitude x 10^power = significand x 5^power x 2^(binaryPower + power),
   // rounded to a 64-bit significand as the extended multiplication by the
   // exact table entry rounds it...
-  Wide product = Wide{significand} * kPowersOfFive[static_cast<std::size_t>(power)];
+  const Wide product = Wide{significand} * kPowersOfFive[static_cast<std::size_t>(power)];
   int shift = binaryPower + power;
+  auto rounded = static_cast<std::uint64_t>(product);
+  // The product has at most 53 + 63 bits, so at most 52 are dropped and what
+  // is dropped fits the low word.
   if (const int excess = BitLength(product) - 64; excess > 0) {
-    product = ShiftRightToEven(product, excess);
+    const auto kept = static_cast<std::uint64_t>(product >> excess);
+    const std::uint64_t dropped = rounded & ((std::uint64_t{1} << excess) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (excess - 1);
+    rounded = kept + (dropped > half || (dropped == half && (kept & 1) != 0));
     shift += excess;
-    if (BitLength(product) > 64) {  // rounded up to 2^64
-      product >>= 1;
+    if (rounded == 0) {  // rounded up to 2^64
+      rounded = std::uint64_t{1} << 63;
       ++shift;
     }
   }
   // ...then to an integer, ties to even. The scaled value is below 10^19 < 2^64.
-  digits.integer = static_cast<std::uint64_t>(shift >= 0 ? product << shift : ShiftRightToEven(product, -shift));
+  digits.integer = shift >= 0 ? rounded << shift : ShiftRightToEven(rounded, -shift);
   digits.exponent = exponent;
   DropExtraDigits(digits);
   return true;
@@ -136,60 +142,55 @@ bool DoubleDigits(double magnitude, SignificantDigits& digits) {
 
 namespace {
 
-// Writes n < 10^18 as exactly 18 digits, leading zeros included.
-void WriteEighteenDigits(std::uint64_t n, char* out) {
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, DecimalForm::kMaxDigits + 1> powers{};
+  powers[0] = 1;
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+  return powers;
+}();
+
+// Writes n < 10^count as exactly `count` digits, leading zeros included.
+void WriteDigits(std::uint64_t n, int count, char* out) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  std::uint32_t high = static_cast<std::uint32_t>(n / 1'000'000'000u);
-  std::uint32_t low = static_cast<std::uint32_t>(n % 1'000'000'000u);
-  for (int i = 8; i >= 2; i -= 2) {
-    std::memcpy(out + 9 + i - 1, kPairs + 2 * (low % 100), 2);
-    std::memcpy(out + i - 1, kPairs + 2 * (high % 100), 2);
-    low /= 100;
-    high /= 100;
+  for (; count >= 2; count -= 2) {
+    std::memcpy(out + count - 2, kPairs + 2 * (n % 100), 2);
+    n /= 100;
   }
-  out[9] = static_cast<char>('0' + low);
-  out[0] = static_cast<char>('0' + high);
+  if (count == 1) out[0] = static_cast<char>('0' + n);
 }
 
-}  // namespace
-
-namespace {
-
 // Rounds 18 significant digits to `decimals` places: keeps K digits, halves
-// away from zero, drops trailing zeros.
+// away from zero, drops trailing zeros. On the integer, so that only the digits
+// kept are ever written.
 DecimalForm RoundToDecimals(const SignificantDigits& digits, bool negative, int decimals) {
   DecimalForm form;
+  const int keep = digits.exponent + decimals;
+  if (keep < 0) return form;
   int exponent = digits.exponent;
-  char raw[DecimalForm::kMaxDigits];
-  WriteEighteenDigits(digits.integer, raw);
-
-  const int keep = exponent + decimals;
-  int count = DecimalForm::kMaxDigits;
-  if (keep < 0) {
-    return form;
-  } else if (keep < DecimalForm::kMaxDigits) {
-    count = keep;
-    if (raw[keep] >= '5') {
-      int i = keep - 1;
-      while (i >= 0 && raw[i] == '9') raw[i--] = '0';
-      if (i >= 0) {
-        ++raw[i];
-      } else {
-        raw[0] = '1';
-        count = 1;
-        ++exponent;
-      }
+  int count = std::min(keep, DecimalForm::kMaxDigits);
+  std::uint64_t kept = digits.integer;
+  if (count < DecimalForm::kMaxDigits) {
+    const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(DecimalForm::kMaxDigits - count)];
+    const bool up = kept % unit >= unit / 2;  // the first digit dropped is 5 or more
+    kept = kept / unit + up;
+    if (kept == kPowersOfTen[static_cast<std::size_t>(count)]) {  // all nines carried into a new digit
+      kept = 1;
+      count = 1;
+      ++exponent;
     }
   }
-  while (count > 0 && raw[count - 1] == '0') --count;
+  while (count > 0 && kept % 10 == 0) {
+    kept /= 10;
+    --count;
+  }
+  WriteDigits(kept, count, form.digits);
 
   form.exponent = static_cast<std::int16_t>(exponent);
   form.count = static_cast<std::uint8_t>(count);
   form.negative = count > 0 && negative;
-  std::memcpy(form.digits, raw, sizeof raw);  // a fixed size copies without a call
   return form;
 }
 
