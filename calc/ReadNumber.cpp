@@ -9,15 +9,27 @@
 namespace quorvel::detail {
 
 // The x87 multiplies and adds a digit in two instructions; the software type
-// needs many more, so it takes a wide-integer stage first.
+// needs many more, so it reads long mantissas on integers first, rounding
+// exactly as extended does.
 #if QUORVEL_SOFT_EXTENDED && defined(__SIZEOF_INT128__)
-#define QUORVEL_WIDE_DIGITS 1
+#define QUORVEL_INTEGER_DIGITS 1
 namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-// Up to here A x 10 + 9 stays below 2^127, so rounding never carries out.
-constexpr Wide kWideLimit = ((Wide{1} << 127) - 10) / 10;
+// A mantissa past 10^18: significand x 2^scale, every value on the way being
+// an integer. With a scale above 0 the significand's top bit is set.
+struct Scaled {
+  std::uint64_t significand;
+  int scale;
+};
+
+// From 2^68 on, the last bit of A is worth 32 or more, so adding a digit (at
+// most 9, under half of that) never changes it: a step is A x 10, rounded.
+constexpr int kDigitsVanishFrom = 68;
+// Far under the top of the extended range; the extended loop, which knows
+// about overflow, takes the rest.
+constexpr int kScaleLimit = 16000;
 
 // x rounded to 64 significant bits, ties to even: what extended makes of the
 // integer x. x < 2^127, so at most 63 bits are dropped and every part but the
@@ -33,39 +45,58 @@ constexpr Wide kWideLimit = ((Wide{1} << 127) - 10) / 10;
   return (Wide{kept} + up) << dropped;
 }
 
-// a has at most 64 significant bits, so the conversion is exact.
-Extended ExactlyExtended(Wide a) {
-  const auto high = static_cast<std::uint64_t>(a >> 64);
-  if (high == 0) return Extended(static_cast<std::uint64_t>(a));
-  const int shift = 64 - std::countl_zero(high);
-  const Extended powerOfTwo = FromBits({std::uint64_t{1} << 63, static_cast<std::uint16_t>(16383 + shift)});
-  return Extended(static_cast<std::uint64_t>(a >> shift)) * powerOfTwo;
+// A x 10 rounded to 64 bits, for a significand with its top bit set: the
+// product has 67 or 68 bits.
+Scaled TimesTen(Scaled a) {
+  const Wide product = Wide{a.significand} * 10;
+  const auto high = static_cast<std::uint64_t>(product >> 64);
+  const auto low = static_cast<std::uint64_t>(product);
+  const int dropped = 64 - std::countl_zero(high);
+  const std::uint64_t kept = (high << (64 - dropped)) | (low >> dropped);
+  const std::uint64_t rest = low & ((std::uint64_t{1} << dropped) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  const std::uint64_t rounded = kept + (rest > half || (rest == half && (kept & 1) != 0));
+  if (rounded == 0) return {std::uint64_t{1} << 63, a.scale + dropped + 1};  // carried up to 2^64
+  return {rounded, a.scale + dropped};
 }
 
-// The integer a mantissa of 19 digits or more holds in extended, when it fits
-// a wide integer (a text with that many digits before the mark gets here again
-// for its fraction digits).
-bool ToWide(Extended a, Wide& wide) {
-  const soft::Extended bits = BitsOf(a);
-  const int exponent = (bits.signExponent & 0x7FFF) - 16383;
-  if (exponent >= 127) return false;
-  wide = exponent >= 63 ? Wide{bits.significand} << (exponent - 63) : Wide{bits.significand >> (63 - exponent)};
-  return true;
+const char* ReadScaledDigits(const char* p, const char* end, Scaled& a) {
+  if (a.scale < kDigitsVanishFrom - 63) {
+    // Under 2^68 both roundings of a step, on a wide integer.
+    Wide wide = Wide{a.significand} << a.scale;
+    for (; p != end && IsDigit(*p) && (wide >> kDigitsVanishFrom) == 0; ++p)
+      wide = RoundToSignificand(RoundToSignificand(wide * 10) + static_cast<unsigned>(*p - '0'));
+    const auto high = static_cast<std::uint64_t>(wide >> 64);
+    const int scale = high == 0 ? 0 : 64 - std::countl_zero(high);
+    a = {static_cast<std::uint64_t>(wide >> scale), scale};
+  }
+  for (; p != end && IsDigit(*p) && a.scale < kScaleLimit; ++p) a = TimesTen(a);
+  return p;
+}
+
+Extended ToExtended(Scaled a) {
+  if (a.scale == 0) return Extended(a.significand);
+  return FromBits({a.significand, static_cast<std::uint16_t>(16383 + 63 + a.scale)});
+}
+
+// The mantissa held in extended, when a text with 19 digits or more before
+// the mark comes back for its fraction digits.
+bool ToScaled(Extended value, Scaled& a) {
+  const soft::Extended bits = BitsOf(value);
+  const int exponent = (bits.signExponent & 0x7FFF) - 16383;  // at least 59: A >= 10^18
+  a = exponent >= 63 ? Scaled{bits.significand, exponent - 63} : Scaled{bits.significand >> (63 - exponent), 0};
+  return a.scale < kScaleLimit;
 }
 
 }  // namespace
 #endif
 
 const char* ReadExtendedDigits(const char* p, const char* end, Mantissa& mantissa) noexcept {
-#if defined(QUORVEL_WIDE_DIGITS)
-  // Every A on the way is an integer, so while A x 10 + d fits a wide integer
-  // both roundings of a step can be done on integers, exactly as extended
-  // does them, at a fraction of the cost.
-  Wide wide = mantissa.exact;
-  if (!mantissa.inExtended || ToWide(mantissa.extended, wide)) {
-    for (; p != end && IsDigit(*p) && wide <= kWideLimit; ++p)
-      wide = RoundToSignificand(RoundToSignificand(wide * 10) + static_cast<unsigned>(*p - '0'));
-    mantissa.extended = ExactlyExtended(wide);
+#if defined(QUORVEL_INTEGER_DIGITS)
+  Scaled scaled{mantissa.exact, 0};
+  if (!mantissa.inExtended || ToScaled(mantissa.extended, scaled)) {
+    p = ReadScaledDigits(p, end, scaled);
+    mantissa.extended = ToExtended(scaled);
     mantissa.inExtended = true;
   }
 #endif

@@ -22,7 +22,7 @@ namespace quorvel::detail {
 // to extended. While A stays below 10^18 every step is exact, so it runs on an
 // integer; from there on it continues in extended, which gives the same bits
 // as if it had been extended all along (the integer, below 2^64, converts
-// exactly). Out of line, the software type first carries on in a wide integer.
+// exactly). Out of line, the software type carries on in integers further still.
 struct Mantissa {
   static constexpr std::uint64_t kExactLimit = 1'000'000'000'000'000'000u;
   std::uint64_t exact = 0;

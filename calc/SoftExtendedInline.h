@@ -22,9 +22,18 @@ inline portable::Product WideMultiply(std::uint64_t a, std::uint64_t b) {
   return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 }
 
+// high < divisor, so the quotient fits 64 bits. x86-64 divides 128 by 64 bits
+// in one instruction, which the compiler will not use for a 128-bit division
+// (it calls a library routine for the general case).
 inline portable::Quotient WideDivide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+#if defined(__x86_64__)
+  std::uint64_t quotient, remainder;
+  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(low), "d"(high), "rm"(divisor) : "cc");
+  return {quotient, remainder};
+#else
   const auto quotient = static_cast<std::uint64_t>(((static_cast<Native128>(high) << 64) | low) / divisor);
   return {quotient, low - quotient * divisor};
+#endif
 }
 #else
 inline portable::Product WideMultiply(std::uint64_t a, std::uint64_t b) { return portable::Multiply(a, b); }

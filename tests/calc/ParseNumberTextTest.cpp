@@ -87,13 +87,14 @@ TEST(ParseNumberText, LongMantissasRoundAtEachStep) {
 }
 
 TEST(ParseNumberText, RandomLongMantissasRoundAtEachStep) {
-  // Lengths up to 60 digits cross every stage of the reader (64-bit integer,
-  // wide integer past 2^64, extended past 2^127); runs of nines carry into a
-  // new binade; a mark after 19 or more digits makes the fraction continue
-  // from the value the integer part left.
+  // Lengths up to 60 digits, and every 16th up to 4,900, cross every stage of
+  // the reader (a 64-bit integer, then past 2^64 a wide one, past 2^68 where
+  // a digit no longer changes the value, and far up the range extended);
+  // runs of nines carry into a new binade; a mark after 19 or more digits
+  // makes the fraction continue from the value the integer part left.
   std::mt19937_64 random(12);
   for (int i = 0; i < 20000; ++i) {
-    const int count = 19 + static_cast<int>(random() % 42);
+    const int count = 19 + static_cast<int>(random() % (i % 16 == 0 ? 4882 : 42));
     const int nines = i % 4 == 0 ? static_cast<int>(random() % count) : 0;
     std::string digits(1, static_cast<char>('1' + random() % 9));
     while (static_cast<int>(digits.size()) < count)
