@@ -1,5 +1,8 @@
 #include "calc/Optics.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "calc/ExtendedScope.h"
 #include "calc/NumberText.h"
 #include "calc/ReadNumber.h"
@@ -20,13 +23,13 @@ const Extended kArcSecondsPerMinute = Extended(60);
 
 // A quantity the calculation holds as a double: the extended value rounded to
 // the nearest double, once.
-double Hold(Extended value) {
+[[gnu::always_inline]] inline double Hold(Extended value) {
   const double held = ToDouble(value);
   if (__builtin_isinf(held)) throw EOverflow();
   return held;
 }
 
-Extended Read(std::string_view text) {
+[[gnu::always_inline]] inline Extended Read(std::string_view text) {
   Extended value;
   if (!detail::ReadNumber(text, DecimalMark, value)) detail::ThrowNotANumber(text);
   return value;
@@ -50,14 +53,13 @@ Extended Divide(Extended numerator, Extended denominator) {
 OpticsResult ComputeOptics(const OpticsInput& boxes) {
   detail::ExtendedScopeWithSse scope;
 
-  const double x1 = Hold(Read(boxes.X1e));
-  const double x2 = Hold(Read(boxes.X2e));
-  const double y1 = Hold(Read(boxes.Y1e));
-  const double y2 = Hold(Read(boxes.Y2e));
-  const double sepMin = Hold(Read(boxes.SepMine));
-  const double sepSec = Hold(Read(boxes.SepSece));
-  const double pixX = Hold(Read(boxes.PixXe));
-  const double pixY = Hold(Read(boxes.PixYe));
+  // One loop over the boxes, in the order their faults are reported, so that
+  // the reader is inlined once and its set-up is paid once.
+  const std::string_view texts[] = {boxes.X1e,     boxes.X2e,     boxes.Y1e,   boxes.Y2e,
+                                    boxes.SepMine, boxes.SepSece, boxes.PixXe, boxes.PixYe};
+  double values[std::size(texts)];
+  for (std::size_t i = 0; i < std::size(texts); ++i) values[i] = Hold(Read(texts[i]));
+  const auto [x1, x2, y1, y2, sepMin, sepSec, pixX, pixY] = values;
 
   // Only the quantities of the relation are held as doubles; the squares,
   // sums and partial products between them stay extended.
