@@ -192,6 +192,26 @@ class OperandSource {
   bool numbersOnly_;
 };
 
+// Each operation of a table over `cases` random operands, a fresh source for
+// each; `same` compares one case with the reference, and only the first ten
+// mismatches of an operation are shown.
+template <class Operations, class Same>
+void ExpectRandomOperandsAgree(const Operations& operations, std::uint64_t seed, bool numbersOnly, int cases,
+                               const char* reference, Same same) {
+  for (const auto& operation : operations) {
+    OperandSource source(++seed, numbersOnly);
+    int mismatches = 0;
+    for (int i = 0; i < cases; ++i) {
+      const Extended a = source.Next();
+      const Extended b = operation.binary ? source.Partner(a) : kPlusZero;
+      const testing::AssertionResult agrees = same(operation, a, b);
+      if (!agrees && ++mismatches <= 10) ADD_FAILURE() << agrees.message();
+    }
+    EXPECT_EQ(mismatches, 0) << operation.name;
+    std::printf("[ %-8s ] %-16s %d random cases\n", reference, operation.name, cases);
+  }
+}
+
 // ===== Against the x87 =====
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -498,19 +518,7 @@ TEST(SoftExtendedVersusX87, LoadsOfIntegers) {
 }
 
 TEST(SoftExtendedVersusX87, RandomOperands) {
-  std::uint64_t seed = 0x5EED0000;
-  for (const Operation& operation : kOperations) {
-    OperandSource source(++seed, false);
-    int mismatches = 0;
-    for (int i = 0; i < kX87RandomCases; ++i) {
-      const Extended a = source.Next();
-      const Extended b = operation.binary ? source.Partner(a) : kPlusZero;
-      const testing::AssertionResult same = SameAsX87(operation, a, b);
-      if (!same && ++mismatches <= 10) ADD_FAILURE() << same.message();
-    }
-    EXPECT_EQ(mismatches, 0) << operation.name;
-    std::printf("[ x87      ] %-16s %d random cases\n", operation.name, kX87RandomCases);
-  }
+  ExpectRandomOperandsAgree(kOperations, 0x5EED0000, false, kX87RandomCases, "x87", SameAsX87);
 }
 
 #else
@@ -662,19 +670,7 @@ testing::AssertionResult SameAsMpfr(const MpfrOperation& operation, Extended a, 
 
 TEST(SoftExtendedVersusMpfr, RandomOperands) {
   const ExtendedExponentRange range;
-  std::uint64_t seed = 0x3F3F0000;
-  for (const MpfrOperation& operation : kMpfrOperations) {
-    OperandSource source(++seed, true);
-    int mismatches = 0;
-    for (int i = 0; i < kMpfrRandomCases; ++i) {
-      const Extended a = source.Next();
-      const Extended b = operation.binary ? source.Partner(a) : kPlusZero;
-      const testing::AssertionResult same = SameAsMpfr(operation, a, b);
-      if (!same && ++mismatches <= 10) ADD_FAILURE() << same.message();
-    }
-    EXPECT_EQ(mismatches, 0) << operation.name;
-    std::printf("[ MPFR     ] %-16s %d random cases\n", operation.name, kMpfrRandomCases);
-  }
+  ExpectRandomOperandsAgree(kMpfrOperations, 0x3F3F0000, true, kMpfrRandomCases, "MPFR", SameAsMpfr);
 }
 
 // The rounding edges of the x87 tests, where MPFR can tell the result.
