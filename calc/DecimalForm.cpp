@@ -14,9 +14,10 @@ namespace {
 // subnormals get their true exponent too. v must be finite and non-zero.
 int BinaryExponent(Extended magnitude) {
   const soft::Extended bits = BitsOf(magnitude);
-  const int biased = bits.signExponent & 0x7FFF;
-  if (biased != 0) return biased - 16383;
-  return (63 - std::countl_zero(bits.significand)) - 16445;
+  const int biased = bits.signExponent & soft::kExponentField;
+  if (biased != 0) return biased - soft::kBias;
+  // A subnormal's lowest bit is worth 2^(1 - bias - 63).
+  return (63 - std::countl_zero(bits.significand)) + (1 - soft::kBias - 63);
 }
 
 // The decimal exponent E of the 18 digits, estimated from the binary one:

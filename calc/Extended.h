@@ -98,7 +98,7 @@ inline std::int64_t RoundToInt64(Extended value) {
   unsigned flags = 0;
   return soft::ToInt64(value.Bits(), flags);
 }
-// significand x 2^exponent, exactly; for constants.
+// significand x 2^exponent, exactly (a normal result or zero).
 constexpr Extended MakeExtended(std::uint64_t significand, int exponent) {
   return Extended(soft::FromParts(significand, exponent));
 }

@@ -74,16 +74,11 @@ const char* ReadScaledDigits(const char* p, const char* end, Scaled& a) {
   return p;
 }
 
-Extended ToExtended(Scaled a) {
-  if (a.scale == 0) return Extended(a.significand);
-  return FromBits({a.significand, static_cast<std::uint16_t>(16383 + 63 + a.scale)});
-}
-
 // The mantissa held in extended, when a text with 19 digits or more before
 // the mark comes back for its fraction digits.
 bool ToScaled(Extended value, Scaled& a) {
   const soft::Extended bits = BitsOf(value);
-  const int exponent = (bits.signExponent & 0x7FFF) - 16383;  // at least 59: A >= 10^18
+  const int exponent = (bits.signExponent & soft::kExponentField) - soft::kBias;  // at least 59: A >= 10^18
   a = exponent >= 63 ? Scaled{bits.significand, exponent - 63} : Scaled{bits.significand >> (63 - exponent), 0};
   return a.scale < kScaleLimit;
 }
@@ -96,7 +91,7 @@ const char* ReadExtendedDigits(const char* p, const char* end, Mantissa& mantiss
   Scaled scaled{mantissa.exact, 0};
   if (!mantissa.inExtended || ToScaled(mantissa.extended, scaled)) {
     p = ReadScaledDigits(p, end, scaled);
-    mantissa.extended = ToExtended(scaled);
+    mantissa.extended = MakeExtended(scaled.significand, scaled.scale);
     mantissa.inExtended = true;
   }
 #endif

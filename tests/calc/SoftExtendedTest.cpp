@@ -192,6 +192,15 @@ class OperandSource {
   bool numbersOnly_;
 };
 
+// One operation of the software type beside the same on a reference, both
+// taking two operands (a unary one ignores the second).
+struct Operation {
+  const char* name;
+  bool binary;
+  Outcome (*soft)(Extended, Extended);
+  Outcome (*reference)(Extended, Extended);
+};
+
 // Each operation of a table over `cases` random operands, a fresh source for
 // each; `same` compares one case with the reference, and only the first ten
 // mismatches of an operation are shown.
@@ -285,13 +294,6 @@ Outcome X87FromInt64(std::int64_t value) {
 
 constexpr auto X87Add = X87_ON_TOP("fadd %%st(1), %%st");
 
-struct Operation {
-  const char* name;
-  bool binary;
-  Outcome (*soft)(Extended, Extended);
-  Outcome (*x87)(Extended, Extended);
-};
-
 const Operation kOperations[] = {
     {"Add", true, SoftBinary<soft::Add>, X87Add},
     {"Subtract", true, SoftBinary<soft::Subtract>, X87_ON_TOP("fsub %%st(1), %%st")},
@@ -306,7 +308,7 @@ const Operation kOperations[] = {
 
 // Success when the two outcomes agree; else a failure that shows both.
 testing::AssertionResult SameAsX87(const Operation& operation, Extended a, Extended b) {
-  const Outcome soft = operation.soft(a, b), x87 = operation.x87(a, b);
+  const Outcome soft = operation.soft(a, b), x87 = operation.reference(a, b);
   if (soft == x87) return testing::AssertionSuccess();
   return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
                                      << "): software " << soft << ", x87 " << x87;
@@ -643,14 +645,7 @@ Outcome MpfrToDouble(Extended a, Extended) {
   return Of(result, flags);
 }
 
-struct MpfrOperation {
-  const char* name;
-  bool binary;
-  Outcome (*soft)(Extended, Extended);
-  Outcome (*mpfr)(Extended, Extended);
-};
-
-const MpfrOperation kMpfrOperations[] = {
+const Operation kMpfrOperations[] = {
     {"Add", true, SoftBinary<soft::Add>, MpfrBinaryOutcome<mpfr_add>},
     {"Subtract", true, SoftBinary<soft::Subtract>, MpfrBinaryOutcome<mpfr_sub>},
     {"Multiply", true, SoftBinary<soft::Multiply>, MpfrBinaryOutcome<mpfr_mul>},
@@ -659,10 +654,10 @@ const MpfrOperation kMpfrOperations[] = {
     {"ToDouble", false, SoftUnary<soft::ToDouble>, MpfrToDouble},
 };
 
-testing::AssertionResult SameAsMpfr(const MpfrOperation& operation, Extended a, Extended b) {
+testing::AssertionResult SameAsMpfr(const Operation& operation, Extended a, Extended b) {
   Outcome soft = operation.soft(a, b);
   soft.flags &= kFlagsMpfrTells;
-  const Outcome mpfr = operation.mpfr(a, b);
+  const Outcome mpfr = operation.reference(a, b);
   if (soft == mpfr) return testing::AssertionSuccess();
   return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
                                      << "): software " << soft << ", MPFR " << mpfr;
@@ -684,7 +679,7 @@ TEST(SoftExtendedVersusMpfr, BoundaryOperands) {
   };
   for (const Extended a : values) {
     for (const Extended b : values) {
-      for (const MpfrOperation& operation : kMpfrOperations) {
+      for (const Operation& operation : kMpfrOperations) {
         EXPECT_TRUE(SameAsMpfr(operation, a, b));
         EXPECT_TRUE(SameAsMpfr(operation, Minus(a), b));
       }
