@@ -43,8 +43,8 @@ class Extended {
     unsigned flags = 0;
     bits_ = soft::FromDouble(value, flags);
   }
-  explicit Extended(std::uint64_t value) : bits_(soft::FromUint64(value)) {}
-  explicit Extended(int value) : bits_(soft::FromInt64(value)) {}
+  constexpr explicit Extended(std::uint64_t value) : bits_(soft::FromUint64(value)) {}
+  constexpr explicit Extended(int value) : bits_(soft::FromInt64(value)) {}
 
   constexpr soft::Extended Bits() const { return bits_; }
 
@@ -58,8 +58,6 @@ class Extended {
   friend bool operator!=(Extended a, Extended b) { return !(a == b); }
   friend bool operator<(Extended a, Extended b) { return Order(a, b) == soft::Order::Less; }
   friend bool operator>(Extended a, Extended b) { return Order(a, b) == soft::Order::Greater; }
-  friend bool operator<=(Extended a, Extended b) { return a < b || a == b; }
-  friend bool operator>=(Extended a, Extended b) { return a > b || a == b; }
 
  private:
   template <class Operation>

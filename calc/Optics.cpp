@@ -13,9 +13,9 @@ namespace {
 
 // Seconds of arc in one radian, as a whole number; it and the other two
 // constants are exact in any binary format.
-const Extended kArcSecondsPerRadian = Extended(206265);
-const Extended kMicrometresPerMillimetreTimesTwo = Extended(2000);  // mean of two sizes, um -> mm
-const Extended kArcSecondsPerMinute = Extended(60);
+constexpr Extended kArcSecondsPerRadian = Extended(206265);
+constexpr Extended kMicrometresPerMillimetreTimesTwo = Extended(2000);  // mean of two sizes, um -> mm
+constexpr Extended kArcSecondsPerMinute = Extended(60);
 
 // Every arithmetic fault is found by testing operands and results rather than
 // by traps: the checks below run in the order the quantities are formed, so

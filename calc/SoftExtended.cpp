@@ -5,7 +5,6 @@
 #include <bit>
 #include <compare>
 #include <tuple>
-#include <utility>
 
 namespace quorvel::soft {
 

@@ -2,7 +2,6 @@
 // their exact message, and the extended arithmetic of the value.
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
