@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ComTesting.h"
@@ -22,15 +22,10 @@ using CanUnloadNowFunction = HRESULT(STDAPICALLTYPE*)();
 
 // A library handle, closed when the holder goes: no failure after dlopen can
 // leave a library behind.
-struct LibraryHandle {
-  void* handle = nullptr;
-  explicit LibraryHandle(void* opened) : handle(opened) {}
-  LibraryHandle(const LibraryHandle&) = delete;
-  LibraryHandle& operator=(const LibraryHandle&) = delete;
-  ~LibraryHandle() {
-    if (handle != nullptr) dlclose(handle);
-  }
+struct CloseLibrary {
+  void operator()(void* handle) const { dlclose(handle); }
 };
+using LibraryHandle = std::unique_ptr<void, CloseLibrary>;
 
 struct LoadedDriver {
   dev_t device;  // the file it was loaded from
@@ -81,13 +76,14 @@ HRESULT Load(TrustedFile& file, std::unique_ptr<LoadedDriver>& driver) {
     std::swap(file.descriptor, spare);
   }
   LibraryHandle library(dlopen(DescriptorPath(file.descriptor.Get()).c_str(), RTLD_NOW | RTLD_LOCAL));
-  if (library.handle == nullptr) return CO_E_ERRORINDLL;
-  const auto getClassObject = reinterpret_cast<GetClassObjectFunction>(dlsym(library.handle, "DllGetClassObject"));
+  if (library == nullptr) return CO_E_ERRORINDLL;
+  const auto getClassObject = reinterpret_cast<GetClassObjectFunction>(dlsym(library.get(), "DllGetClassObject"));
   if (getClassObject == nullptr) return CO_E_ERRORINDLL;
-  const auto canUnloadNow = reinterpret_cast<CanUnloadNowFunction>(dlsym(library.handle, "DllCanUnloadNow"));
-  driver.reset(new LoadedDriver{file.status.st_dev, file.status.st_ino, LibraryHandle(nullptr), getClassObject,
+  const auto canUnloadNow = reinterpret_cast<CanUnloadNowFunction>(dlsym(library.get(), "DllCanUnloadNow"));
+  // The library moves in only once the allocation has succeeded, so a failed
+  // one still closes it here.
+  driver.reset(new LoadedDriver{file.status.st_dev, file.status.st_ino, std::move(library), getClassObject,
                                 canUnloadNow});
-  std::swap(driver->library.handle, library.handle);
   return S_OK;
 }
 

@@ -117,12 +117,8 @@ QAccessibleInterface* Account(const QString& className, QObject* object) {
 
 }  // namespace
 
-void InstallAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(Account);
-    return true;
-  }();
-  (void)installed;
-}
+// Qt takes a factory it has already once only, and forgets its factories
+// with the application, so each application installs them again.
+void InstallAccessibility() { QAccessible::installFactory(Account); }
 
 }  // namespace quorvel::qt

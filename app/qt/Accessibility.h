@@ -6,7 +6,7 @@
 
 namespace quorvel::qt {
 
-// Installs the accounts once, before any window is made.
+// Installs the accounts, before any window is made; each application calls it.
 void InstallAccessibility();
 
 }  // namespace quorvel::qt

@@ -43,8 +43,7 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     watch->notes.push_back(message.toStdString());
     return;
   }
-  if (watch->previous != nullptr) watch->previous(type, context, message);
-  else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  watch->previous(type, context, message);  // Qt's own handler: never null
 }
 
 }  // namespace
