@@ -46,7 +46,9 @@ int LongestWord(const QFontMetrics& metrics, const QString& text) {
 // Replaces the box's label by a read-only text area of at most `limit`,
 // scrolling what does not fit; the box's own sizing then takes the area's
 // size.
-void ShowInScrollingArea(QMessageBox& box, const QString& text, QSize limit) {
+// `wrapped`: the text's size wrapped to the limit's width, in the box's font,
+// which the area takes on.
+void ShowInScrollingArea(QMessageBox& box, const QString& text, QSize limit, QSize wrapped) {
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (label == nullptr || grid == nullptr) return;
@@ -58,9 +60,8 @@ void ShowInScrollingArea(QMessageBox& box, const QString& text, QSize limit) {
   area->setFrameShape(QFrame::NoFrame);
   area->setBackgroundRole(QPalette::Window);
   area->setAccessibleName(text);
-  const QFontMetrics metrics(area->font());
-  const QSize wrapped = WrappedSize(metrics, text, limit.width());
-  area->setFixedSize(limit.width(), std::min(limit.height(), wrapped.height() + 2 * metrics.lineSpacing()));
+  const int lineSpacing = QFontMetrics(area->font()).lineSpacing();
+  area->setFixedSize(limit.width(), std::min(limit.height(), wrapped.height() + 2 * lineSpacing));
   delete grid->replaceWidget(label, area);  // the label's old place in the layout, now ours to free
   label->hide();
 }
@@ -72,8 +73,9 @@ void PrepareBox(QMessageBox& box, const QString& text) {
   box.setText(text);
   const QSize limit = TextLimit(AvailableArea(box));
   const QFontMetrics metrics(box.font());
-  if (WrappedSize(metrics, text, limit.width()).height() > limit.height() || LongestWord(metrics, text) > limit.width())
-    ShowInScrollingArea(box, text, limit);
+  const QSize wrapped = WrappedSize(metrics, text, limit.width());
+  if (wrapped.height() > limit.height() || LongestWord(metrics, text) > limit.width())
+    ShowInScrollingArea(box, text, limit, wrapped);
 }
 
 void RunModal(QMessageBox& box, const QPointer<QWidget>& wasActive) {

@@ -41,11 +41,10 @@ TForm1::TForm1(const quorvel::form::TForm1Description& description, std::optiona
   setWidgetResizable(true);
   BuildComponents(description, layout);
   FocusFirst(window.ActiveControl);
-  designedOuterSize_ = QSize(window.Bounds.Width, window.Bounds.Height);
+  designedOuterSize_ = {window.Bounds.Width, window.Bounds.Height};
   layoutScale_ = layout.Scale;
   // The size before any frame is known; the first showing settles it.
-  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(
-      {window.Bounds.Width, window.Bounds.Height}, {}, layoutScale_);
+  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(designedOuterSize_, {}, layoutScale_);
   setGeometry(window.Bounds.Left, window.Bounds.Top, outer.Width, outer.Height);
 }
 
@@ -105,8 +104,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // it.
 void TForm1::PlaceOnFirstShow() {
   const quorvel::form::Frame frame = quorvel::qt::FrameBeforeFirstShow(*this);
-  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(
-      {designedOuterSize_.width(), designedOuterSize_.height()}, frame, layoutScale_);
+  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(designedOuterSize_, frame, layoutScale_);
   const QScreen* desktop = screen();
   const QSize desktopSize = desktop != nullptr ? desktop->virtualSize() : QSize();
   const quorvel::form::Point corner = quorvel::form::DesktopCentre({desktopSize.width(), desktopSize.height()}, outer);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/core/GlobalReference.h"
+#include "app/core/Placement.h"
 #include "app/core/TFORM1.h"
 #include "app/qt/Components.h"
 #include "app/qt/FormBuilder.h"
@@ -74,7 +75,7 @@ class TForm1 : public QScrollArea {
   void PlaceOnFirstShow();
 
   QWidget* content_ = nullptr;  // holds the components; scrolls when the window is smaller
-  QSize designedOuterSize_;
+  quorvel::form::Size designedOuterSize_;
   quorvel::form::LayoutScale layoutScale_;  // what the layout grew by on this screen
   bool shown_ = false;
   // The camera the hidden button connected, if any. Released with the

@@ -73,7 +73,9 @@ class CameraButtonTest : public QObject {
   }
 
   void aFailedSetupGoesToThePlainDialogAsItIs() {
-    const BoxWatcher::Box box = BoxOfAFailedSetup(u"Camera not found.\r\n");
+    const std::vector<BoxWatcher::Box> boxes = BoxesOfAFailedSetup(u"Camera not found.\r\n");
+    QCOMPARE(boxes.size(), std::size_t{1});
+    const BoxWatcher::Box& box = boxes.front();
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(box.caption, kTitle);
     QCOMPARE(box.text, QStringLiteral("Camera not found"));
@@ -85,7 +87,9 @@ class CameraButtonTest : public QObject {
   // and all.
   void aDriversMarkupIsShownAsItsCharacters() {
     const QString markup = QStringLiteral("Shutter <font color=#ff0000>jammed</font> &amp; <b>stuck");
-    const BoxWatcher::Box box = BoxOfAFailedSetup(markup.toStdU16String());
+    const std::vector<BoxWatcher::Box> boxes = BoxesOfAFailedSetup(markup.toStdU16String());
+    QCOMPARE(boxes.size(), std::size_t{1});
+    const BoxWatcher::Box& box = boxes.front();
     QCOMPARE(box.text, markup);
     QCOMPARE(box.readAs, markup);
   }
@@ -102,9 +106,9 @@ class CameraButtonTest : public QObject {
   }
 
  private:
-  // The one box the hidden button brings up when the driver's set-up call
-  // fails and leaves `description` as its error information.
-  static BoxWatcher::Box BoxOfAFailedSetup(const std::u16string& description) {
+  // The boxes the hidden button brings up when the driver's set-up call fails
+  // and leaves `description` as its error information.
+  static std::vector<BoxWatcher::Box> BoxesOfAFailedSetup(const std::u16string& description) {
     DriverFolder folder(true);
     folder.Control().script.setupResult = static_cast<HRESULT>(0x80040200u);
     folder.Control().script.leavesErrorInfo = true;
@@ -112,11 +116,7 @@ class CameraButtonTest : public QObject {
     auto form = std::make_unique<TForm1>();
     BoxWatcher watcher;
     form->Button2->click();  // as its click event would, through the window's guard
-    if (watcher.Seen().size() != 1) {
-      QTest::qFail("not exactly one box", __FILE__, __LINE__);
-      return {};
-    }
-    return watcher.Seen().front();
+    return watcher.Seen();
   }
 };
 
