@@ -1,6 +1,28 @@
 # install_missing PACKAGE...: installs those of the packages that are not
 # installed yet, with apt-get; nothing at all when every one is there.
 # Sourced after steps.bash by the scripts that install packages.
+
+# as_root COMMAND...: runs the command as root, through sudo unless this is
+# root already; fails with `what` when sudo is missing.
+as_root() {
+  local what=$1
+  shift
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    command -v sudo >/dev/null || fail "$what, and only root can: run this as root, or install sudo"
+    sudo "$@"
+  fi
+}
+
+# add_architecture ARCH: lets apt install ARCH's packages beside the
+# machine's own (multiarch), once.
+add_architecture() {
+  dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+  as_root "the $1 architecture must be added to dpkg" dpkg --add-architecture "$1" ||
+    fail "dpkg could not add the $1 architecture"
+}
+
 install_missing() {
   local package status missing=()
   for package in "$@"; do
@@ -9,13 +31,9 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || fail "${missing[*]} must be installed, and only root can: run this as root, or install sudo"
-    sudo=(sudo)
-  fi
+  local what="${missing[*]} must be installed"
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq || fail "apt-get update could not read the package lists (its messages are above)"
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+  as_root "$what" apt-get update -qq || fail "apt-get update could not read the package lists (its messages are above)"
+  as_root "$what" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
     fail "apt-get could not install ${missing[*]} (its messages are above)"
 }

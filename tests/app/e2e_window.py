@@ -219,13 +219,18 @@ def box_text(box):
     return [text for text in labels if text]
 
 
-def edit_text(application, name):
+def edit_box(application, name):
+    """The accessible text box the screen reader knows by `name`."""
     import pyatspi
     boxes = (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)
     edit = find(application, lambda a: a.name == name and a.getRole() in boxes)
     if edit is None:
         raise Failure(f"no accessible box named {name!r}")
-    return edit.queryText().getText(0, -1)
+    return edit
+
+
+def edit_text(application, name):
+    return edit_box(application, name).queryText().getText(0, -1)
 
 
 def close_window(dpy, wid):
@@ -257,10 +262,14 @@ def program_environment(display, pixels_per_inch=None):
     return env
 
 
+def quorvel_windows():
+    """The visible windows titled Quorvel: the window, and a box while one is open."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True,
+                          text=True, timeout=DEADLINE).stdout.split()
+
+
 def find_window():
-    return wait_for("the window", lambda: subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True, text=True,
-        timeout=DEADLINE).stdout.split())[0]
+    return wait_for("the window", quorvel_windows)[0]
 
 
 def end(program, wid, display):
@@ -358,11 +367,10 @@ def check_accessible_tree(application):
     frame = application.getChildAtIndex(0)
     check(frame.getRole() == pyatspi.ROLE_FRAME and frame.name == "Quorvel",
           f"the window is a frame named Quorvel (got {frame.getRoleName()} {frame.name!r})")
-    boxes = (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)
     for name in ("Equivalent Focal Length (mm)", "Overall Focal Ratio"):
-        states = states_of(find(application, lambda a: a.name == name and a.getRole() in boxes))
+        states = states_of(edit_box(application, name))
         check("read only" in states and "editable" not in states, f"{name}: read-only, not editable (got {states})")
-    states = states_of(find(application, lambda a: a.name == "Star 1 pixel coordinates X" and a.getRole() in boxes))
+    states = states_of(edit_box(application, "Star 1 pixel coordinates X"))
     check("editable" in states and "read only" not in states, f"X1e: editable (got {states})")
     hidden = find(application, lambda a: a.name == "Button2")
     check(hidden is None, "the hidden camera button is not in the tree")
@@ -438,9 +446,7 @@ def screen_resolution(display, dots_per_inch):
 
 def other_window(wid):
     """The program's other visible window titled Quorvel: its message box."""
-    return wait_for("the box window", lambda: [w for w in subprocess.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True, text=True,
-        timeout=DEADLINE).stdout.split() if w != wid])[0]
+    return wait_for("the box window", lambda: [w for w in quorvel_windows() if w != wid])[0]
 
 
 def close_box(application, box_wid):
@@ -566,13 +572,12 @@ def plain_case_through_the_accessibility_bus():
     application = wait_for("the program on the accessibility bus", accessible_program)
     frame = wait_for("the window", lambda: application.childCount and application.getChildAtIndex(0))
     check(frame.getRole() == pyatspi.ROLE_FRAME and frame.name == "Quorvel", "the window opened on Wayland")
-    boxes = (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT)
     for name, text in (("Telecope Aperture (mm)", "200"), ("Star 1 pixel coordinates X", "100"),
                        ("Star 1 pixel coordinates Y", "100"), ("Star 2 pixel coordinates X", "400"),
                        ("Star 2 pixel coordinates Y", "500"), ("Separation of Stars Min", "2"),
                        ("Separation of Stars Sec", "30"), ("CCD Pixel Size (uM) X", "9"),
                        ("CCD Pixel Size (uM) Y", "9")):
-        find(application, lambda a: a.name == name and a.getRole() in boxes).queryEditableText().setTextContents(text)
+        edit_box(application, name).queryEditableText().setTextContents(text)
     calculate = find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
     calculate.queryAction().doAction(0)
     check(wait_for("the results", lambda: edit_text(application, "Equivalent Focal Length (mm)") == "6188"),
