@@ -56,7 +56,7 @@ namespace {
 
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 // "Real indefinite": the x87's result of an invalid operation.
-constexpr Extended kIndefinite{0xC000000000000000, 0xFFFF};
+constexpr Extended kIndefinite{kIntegerBit | kQuietBit, kSign | kExponentField};
 
 constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << 51;
 constexpr std::uint64_t kDoubleIndefinite = kDoubleSign | kDoubleExponentField | kDoubleQuietBit;
@@ -136,7 +136,7 @@ struct Format {
   int precision;                 // significand bits
   int minExponent, maxExponent;  // of the normal numbers
 };
-constexpr Format kExtendedFormat{64, 1 - kBias, kBias};
+constexpr Format kExtendedFormat{64, kMinExponent, kMaxExponent};
 constexpr Format kDoubleFormat{53, -1022, 1023};
 
 struct Shifted {
