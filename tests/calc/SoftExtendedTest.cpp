@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include "MpfrExtended.h"
 #include "calc/SoftExtended.h"
 
 namespace quorvel::soft {
@@ -534,21 +535,6 @@ TEST(SoftExtendedVersusX87, Unavailable) { GTEST_SKIP() << "no x87 on this proce
 // The extended format in MPFR: 64 bits; normal numbers from 2^-16382 to
 // below 2^16384, subnormals down to 2^-16445, emulated by mpfr_subnormalize.
 // MPFR counts the exponent of 0.1b x 2^e, so the range is -16444 to 16384.
-class ExtendedExponentRange {
- public:
-  ExtendedExponentRange() {
-    mpfr_set_emin(-16444);
-    mpfr_set_emax(16384);
-  }
-  ~ExtendedExponentRange() {
-    mpfr_set_emin(savedMin_);
-    mpfr_set_emax(savedMax_);
-  }
-
- private:
-  mpfr_exp_t savedMin_ = mpfr_get_emin(), savedMax_ = mpfr_get_emax();
-};
-
 class Mpfr {
  public:
   Mpfr() { mpfr_init2(value_, 64); }
@@ -586,19 +572,7 @@ void SetExact(mpfr_ptr out, Extended x) {
 
 // MPFR's result in the x87's encoding; every NaN is the invalid operation's
 // (the operands here are never NaNs).
-Extended ToExtended(mpfr_ptr value) {
-  const std::uint16_t sign = mpfr_signbit(value) ? 0x8000 : 0;
-  if (mpfr_nan_p(value)) return kIndefinite;
-  if (mpfr_inf_p(value)) return Bits(static_cast<std::uint16_t>(sign | 0x7FFF), kTop);
-  if (mpfr_zero_p(value)) return Bits(sign, 0);
-  const mpfr_ptr scaled = Variables().scaled.get();  // |value| as an integer of 64 bits
-  mpfr_abs(scaled, value, MPFR_RNDN);
-  const long exponent = mpfr_get_exp(scaled) - 1;  // of the top bit
-  mpfr_set_exp(scaled, 64);
-  const std::uint64_t significand = mpfr_get_uj(scaled, MPFR_RNDN);
-  if (exponent >= -16382) return Bits(static_cast<std::uint16_t>(sign | (exponent + 16383)), significand);
-  return Bits(sign, significand >> (-16382 - exponent));  // subnormal: the bits shifted out are zeros
-}
+Extended ToExtended(mpfr_ptr value) { return ExtendedBitsOf(value, Variables().scaled.get()); }
 
 // The flags both can tell: invalid (MPFR's NaN flag, the operands being
 // numbers), division by zero, overflow, and inexact (from the final ternary
