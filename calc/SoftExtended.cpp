@@ -283,9 +283,9 @@ namespace {
 
 // ---- Square root ----
 
-// sqrt((i + 1/2) x 2^56) / 2^16 for the top bytes i = 64..255 of a value
-// from 2^62 on: within 2^-8 of the root of any value with that top byte.
-// Made at compile time, one bit at a time.
+// floor(sqrt(i x 2^56)) for the top bytes i = 64..256 of a value from 2^62
+// on, made at compile time, one bit at a time. The root is concave, so the
+// chord between two neighbours lies below it.
 constexpr std::uint64_t CompileTimeRoot(std::uint64_t value) {
   std::uint64_t root = 0;
   for (std::uint64_t bit = std::uint64_t{1} << 31; bit != 0; bit >>= 1) {
@@ -293,20 +293,23 @@ constexpr std::uint64_t CompileTimeRoot(std::uint64_t value) {
   }
   return root;
 }
-constexpr auto kRootEstimates = [] {
-  std::array<std::uint16_t, 192> estimates{};
-  for (std::uint64_t i = 0; i < estimates.size(); ++i) {
-    estimates[i] = static_cast<std::uint16_t>(CompileTimeRoot((2 * (i + 64) + 1) << 23));
-  }
-  return estimates;
+constexpr auto kRootsAtTopBytes = [] {
+  std::array<std::uint64_t, 193> roots{};
+  for (std::uint64_t i = 0; i + 1 < roots.size(); ++i) roots[i] = CompileTimeRoot((i + 64) << 56);
+  roots.back() = std::uint64_t{1} << 32;  // the root of 2^64, which a 64-bit value cannot hold
+  return roots;
 }();
 
-// floor(sqrt(value)) for 2^62 <= value < 2^64. Two Newton steps take the
-// estimate from 8 correct bits past 32; they never end below the root, and
-// at most one above it.
+// floor(sqrt(value)) for 2^62 <= value < 2^64. The chord through the top
+// byte's neighbours, read at the next 16 bits, starts below the root by at
+// most its sag, (2^56)^2 / 8 x |root''(2^62)| = 2^14, plus 2^8 for the 40 bits
+// left out and 2 for truncation. One Newton step from there (one division, in
+// place of two from a plain table) ends at most 16642^2 / 2^32 < 0.07 above
+// the root, so never below it and at most one above once truncated.
 std::uint64_t RootOf64(std::uint64_t value) {
-  std::uint64_t root = std::uint64_t{kRootEstimates[(value >> 56) - 64]} << 16;
-  root = (root + value / root) >> 1;
+  const std::size_t byte = (value >> 56) - 64;
+  const std::uint64_t below = kRootsAtTopBytes[byte], rise = kRootsAtTopBytes[byte + 1] - below;
+  std::uint64_t root = below + ((rise * ((value >> 40) & 0xFFFF)) >> 16);
   root = (root + value / root) >> 1;
   root = std::min<std::uint64_t>(root, 0xFFFFFFFF);  // the root is below 2^32
   if (root * root > value) --root;
