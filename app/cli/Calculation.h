@@ -1,0 +1,28 @@
+#pragma once
+// One calculation as the command reports it: what the window's Calculate
+// would show, either its two results or its error box.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/Optics.h"
+
+namespace quorvel::cli {
+
+struct Outcome {
+  std::optional<OpticsResult> Results;  // both texts, as the window writes them; nothing on failure
+  std::string Failure;                  // on failure, the window's error box text
+};
+
+// ComputeOptics on the texts exactly as typed, as the window's Calculate runs
+// it, with any error it raises turned into the error box's text.
+Outcome Calculate(const OpticsInput& texts);
+
+// A result text without the spaces that pad it to the width of the window's
+// box (" 31" -> "31"). The command prints results after ": " or between tabs,
+// where the padding would only be a second space for scripts to strip and
+// would line up nothing.
+std::string_view WithoutPadding(std::string_view resultText);
+
+}  // namespace quorvel::cli

@@ -1,0 +1,27 @@
+#pragma once
+// What the command line asks for, read by glibc's getopt_long with the GNU
+// rules: "--name=value" or "--name value", any unique abbreviation of a name,
+// options and operands in any order, "--" ending the options.
+
+#include <string>
+
+#include "calc/Optics.h"
+
+namespace quorvel::cli {
+
+struct CommandLine {
+  enum class Request { Calculate, Batch, Help, Version, Mistake };
+  Request Asked = Request::Mistake;
+  OpticsInput Texts;    // Calculate: the nine texts as typed, pointing into argv
+  std::string Mistake;  // Mistake: what is wrong, in getopt's own wording where it has one
+};
+
+// Reads argv[1] to argv[argc - 1]. --help and --version answer where they
+// stand, as in GNU programs, so a mistake after them does not count. Every
+// input option must be given once at least (the last one counts), and with
+// --batch none at all. getopt_long moves operands behind the options in argv
+// but changes no text. Resets getopt's state first, so it may be called any
+// number of times in one process; not for two threads at once.
+CommandLine ReadCommandLine(int argc, char* argv[]);
+
+}  // namespace quorvel::cli

@@ -1,0 +1,27 @@
+#pragma once
+// The quorvel-optics command: the window's calculation without the window.
+// Everything but the process itself (its streams, its start-up) is here, so
+// that tests and benchmarks run it in memory.
+
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+namespace quorvel::cli {
+
+// The name every message starts with and --help and --version show, whatever
+// the executable was called through.
+inline constexpr std::string_view kProgramName = "quorvel-optics";
+
+inline constexpr int kExitComputed = 0;
+inline constexpr int kExitFailed = 1;  // a calculation failed, or the output could not be written
+inline constexpr int kExitUsage = 2;   // the command line was wrong
+
+// Runs the command line argv[0] to argv[argc - 1] (see CommandLine.h; argv is
+// reordered) with `in`, `out` and `err` as its standard streams, and returns
+// the exit code. Numbers are read and written with the current DecimalMark,
+// which the caller loads first, as the window does. Flushes `out` at the end
+// and counts a failure to write it.
+int RunOpticsCommand(int argc, char* argv[], std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace quorvel::cli
