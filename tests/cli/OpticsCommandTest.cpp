@@ -1,0 +1,99 @@
+// The command's core in memory, for what running the program once cannot
+// show: that it runs again in the same process, and that output which never
+// arrives is a failure.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/cli/OpticsCommand.h"
+
+namespace quorvel::cli {
+namespace {
+
+// Runs the command on a command line as main gets it, behind the program's name.
+int RunCommand(std::vector<std::string> arguments, std::istream& in, std::ostream& out, std::ostream& err) {
+  arguments.insert(arguments.begin(), "quorvel-optics");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return RunOpticsCommand(static_cast<int>(arguments.size()), argv.data(), in, out, err);
+}
+
+struct Finished {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+Finished RunInMemory(std::vector<std::string> arguments) {
+  std::istringstream in;
+  std::ostringstream out, err;
+  const int exitCode = RunCommand(std::move(arguments), in, out, err);
+  return {exitCode, out.str(), err.str()};
+}
+
+const std::vector<std::string> kPlain = {"--aperture=200", "--x1=100",    "--y1=100",     "--x2=400",    "--y2=500",
+                                         "--sep-min=2",    "--sep-sec=30", "--pixel-x=9", "--pixel-y=9"};
+
+// getopt_long keeps where it stood between calls, a pointer into the previous
+// command line included; each row leaves it somewhere else, and the plain
+// command after it must still be read from the start.
+TEST(OpticsCommandInMemory, EachCommandLineIsReadAfresh) {
+  const struct {
+    std::vector<std::string> before;
+    const char* why;
+  } cases[] = {
+      {{"-qx"}, "stopped inside a group of short options"},
+      {{"--x1"}, "stopped at an option without its value"},
+      {{"--aperture=1", "extra"}, "stopped at an operand"},
+      {kPlain, "read to the end"},
+  };
+  for (const auto& c : cases) {
+    RunInMemory(c.before);
+    const Finished plain = RunInMemory(kPlain);
+    EXPECT_EQ(plain.exitCode, kExitComputed) << c.why << ": " << plain.err;
+    EXPECT_EQ(plain.out, "Equivalent Focal Length (mm): 6188\nOverall Focal Ratio: 30.9\n") << c.why;
+  }
+}
+
+// A disk that is full: writes seem to succeed into the buffer until it fills,
+// and flushing it fails.
+class FullDisk : public std::streambuf {
+ public:
+  FullDisk() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+ protected:
+  int overflow(int) override { return traits_type::eof(); }
+  int sync() override { return -1; }
+
+ private:
+  char buffer_[16];
+};
+
+TEST(OpticsCommandInMemory, OutputThatNeverArrivesFails) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    const char* why;
+  } cases[] = {
+      {kPlain, "", "results that fill the buffer"},
+      {{"--version"}, "", "even what is no calculation"},
+      {{"--batch"}, "200\t100\t100\t400\t500\t2\t30\t9\t9\n", "one batch line, lost only when flushed"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.input);
+    FullDisk disk;
+    std::ostream out(&disk);
+    std::ostringstream err;
+    EXPECT_EQ(RunCommand(c.arguments, in, out, err), kExitFailed) << c.why;
+    EXPECT_EQ(err.str(), "quorvel-optics: write error\n") << c.why;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::cli
