@@ -1,6 +1,6 @@
 #include "app/cli/Batch.h"
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -11,6 +11,7 @@ namespace quorvel::cli {
 namespace {
 
 constexpr char kFieldSeparator = '\t';
+constexpr std::size_t kPendingLimit = 8192;
 
 // The window's error texts end in a full stop; these sit in the same column
 // of the output and are written alike.
@@ -19,36 +20,42 @@ std::string WrongFieldCount(std::string_view line, std::size_t found) {
   return text + (line.empty() ? std::string("an empty line") : std::to_string(found)) + ".";
 }
 
+// Splits `line` at its separators into the texts of `texts`, in the order of
+// kInputOptions and as many as there are, and returns how many fields the
+// line has.
+std::size_t SplitFields(std::string_view line, OpticsInput& texts) {
+  const char* const end = line.data() + line.size();
+  std::size_t found = 0;
+  for (const char* start = line.data();; ++found) {
+    const char* const separator = std::find(start, end, kFieldSeparator);
+    if (found < kInputOptions.size()) {
+      texts.*kInputOptions[found].Field = std::string_view(start, static_cast<std::size_t>(separator - start));
+    }
+    if (separator == end) return found + 1;
+    start = separator + 1;
+  }
+}
+
 }  // namespace
 
 bool AppendBatchLine(std::string_view line, std::string& output) {
   if (line.ends_with('\r')) line.remove_suffix(1);
-  std::array<std::string_view, kInputOptions.size()> fields;
-  // Every field is counted, but only as many as there are inputs are kept.
-  std::size_t found = 0;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = line.find(kFieldSeparator, start);
-    if (found < fields.size()) fields[found] = line.substr(start, end - start);
-    ++found;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  if (line.empty() || found != fields.size()) {
+  OpticsInput texts;
+  const std::size_t found = SplitFields(line, texts);
+  if (line.empty() || found != kInputOptions.size()) {
     output += WrongFieldCount(line, found);
     output += '\n';
     return false;
   }
-  OpticsInput texts;
-  for (std::size_t i = 0; i < fields.size(); ++i) texts.*kInputOptions[i].Field = fields[i];
   const Outcome outcome = Calculate(texts);
-  if (!outcome.Results) {
+  if (!outcome.Computed) {
     output += outcome.Failure;
     output += '\n';
     return false;
   }
-  output += WithoutPadding(outcome.Results->FocalLength);
+  output += WithoutPadding(outcome.Results.FocalLength);
   output += kFieldSeparator;
-  output += WithoutPadding(outcome.Results->Ratio);
+  output += WithoutPadding(outcome.Results.Ratio);
   output += '\n';
   return true;
 }
@@ -56,12 +63,18 @@ bool AppendBatchLine(std::string_view line, std::string& output) {
 bool RunBatch(std::istream& in, std::ostream& out) {
   bool allComputed = true;
   std::string line;
-  std::string output;
+  std::string pending;  // output lines not yet handed to `out`
   while (std::getline(in, line)) {
-    output.clear();
-    if (!AppendBatchLine(line, output)) allComputed = false;
-    out.write(output.data(), static_cast<std::streamsize>(output.size()));
+    if (!AppendBatchLine(line, pending)) allComputed = false;
+    // The lines go out together, a buffer's worth or as many as the input had
+    // at hand: someone typing at a terminal sees each answer before the next
+    // line is read, and a file or a pipe costs one write per block.
+    if (pending.size() >= kPendingLimit || in.rdbuf()->in_avail() <= 0) {
+      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+      pending.clear();
+    }
   }
+  out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
   return allComputed;
 }
 

@@ -19,13 +19,14 @@
 namespace quorvel::cli {
 
 // Appends the output line of one input line (without its '\n') to `output`,
-// '\n' included; true when the line computed. Allocates nothing once `output`
-// has room, unless the line fails.
+// '\n' included; true when the line computed. Allocates nothing of its own
+// once `output` has room, unless the line fails.
 bool AppendBatchLine(std::string_view line, std::string& output);
 
-// Every line of `in` to `out`, written line by line into `out`'s own buffer
-// and never flushed here. True when every line computed; an empty input
-// computes every line.
+// Every line of `in` to `out`. The output lines are handed to `out` in blocks:
+// a few kilobytes, or fewer whenever `in` has no more input at hand, so that
+// lines typed at a terminal are answered one by one. `out` is not flushed
+// here. True when every line computed; an empty input computes every line.
 bool RunBatch(std::istream& in, std::ostream& out);
 
 }  // namespace quorvel::cli

@@ -1,21 +1,21 @@
 #include "app/cli/Calculation.h"
 
 #include <exception>
+#include <utility>
 
 #include "app/core/ErrorText.h"
 
 namespace quorvel::cli {
 
 Outcome Calculate(const OpticsInput& texts) {
-  Outcome outcome;
   try {
-    outcome.Results = ComputeOptics(texts);
+    return Outcome{.Computed = true, .Results = ComputeOptics(texts), .Failure = {}};
   } catch (const std::exception& error) {
     // The silent kind, which the window drops without a box, still means no
     // results here; its own message says what happened.
-    outcome.Failure = ErrorBoxText(error).value_or(WithFullStop(error.what()));
+    std::string failure = ErrorBoxText(error).value_or(WithFullStop(error.what()));
+    return Outcome{.Computed = false, .Results = {}, .Failure = std::move(failure)};
   }
-  return outcome;
 }
 
 std::string_view WithoutPadding(std::string_view resultText) {

@@ -2,7 +2,6 @@
 // One calculation as the command reports it: what the window's Calculate
 // would show, either its two results or its error box.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +9,12 @@
 
 namespace quorvel::cli {
 
+// The results are made in place, never moved: on a batch's every line that
+// is a measurable part of what the command adds to the calculation.
 struct Outcome {
-  std::optional<OpticsResult> Results;  // both texts, as the window writes them; nothing on failure
-  std::string Failure;                  // on failure, the window's error box text
+  bool Computed = false;
+  OpticsResult Results;  // when computed: both texts, as the window writes them
+  std::string Failure;   // when not: the window's error box text
 };
 
 // ComputeOptics on the texts exactly as typed, as the window's Calculate runs

@@ -84,12 +84,12 @@ std::string VersionText() {
 
 int CalculateOnce(const OpticsInput& texts, std::ostream& out, std::ostream& err) {
   const Outcome outcome = Calculate(texts);
-  if (!outcome.Results) {
+  if (!outcome.Computed) {
     err << kProgramName << ": " << outcome.Failure << '\n';
     return kExitFailed;
   }
-  out << kFocalLengthLabel << ": " << WithoutPadding(outcome.Results->FocalLength) << '\n'
-      << kRatioLabel << ": " << WithoutPadding(outcome.Results->Ratio) << '\n';
+  out << kFocalLengthLabel << ": " << WithoutPadding(outcome.Results.FocalLength) << '\n'
+      << kRatioLabel << ": " << WithoutPadding(outcome.Results.Ratio) << '\n';
   return kExitComputed;
 }
 

@@ -1,6 +1,7 @@
 // The command's core in memory, for what running the program once cannot
-// show: that it runs again in the same process, and that output which never
-// arrives is a failure.
+// show: that it runs again in the same process, that output which never
+// arrives is a failure, and that a batch typed line by line is answered line
+// by line.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,41 @@ TEST(OpticsCommandInMemory, OutputThatNeverArrivesFails) {
     EXPECT_EQ(RunCommand(c.arguments, in, out, err), kExitFailed) << c.why;
     EXPECT_EQ(err.str(), "quorvel-optics: write error\n") << c.why;
   }
+}
+
+// Input as a terminal gives it: a line at a time, and nothing more at hand
+// until it is read. Notes what the output held whenever the next line was
+// asked for.
+class TypedLines : public std::streambuf {
+ public:
+  TypedLines(std::vector<std::string> lines, const std::ostringstream& out) : lines_(std::move(lines)), out_(out) {}
+  std::vector<std::string> seenBeforeEachRead;
+
+ protected:
+  int underflow() override {
+    if (next_ == lines_.size()) return traits_type::eof();
+    seenBeforeEachRead.push_back(out_.str());
+    std::string& line = lines_[next_++];
+    setg(line.data(), line.data(), line.data() + line.size());
+    return traits_type::to_int_type(line[0]);
+  }
+  std::streamsize showmanyc() override { return 0; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  const std::ostringstream& out_;
+};
+
+TEST(OpticsCommandInMemory, ABatchAnswersEachLineBeforeReadingTheNext) {
+  std::ostringstream out, err;
+  TypedLines typed({"200\t100\t100\t400\t500\t2\t30\t9\t9\n", "too few\n", "200\t1\t1\t1\t1\t0\t0\t9\t9\n"}, out);
+  std::istream in(&typed);
+  EXPECT_EQ(RunCommand({"--batch"}, in, out, err), kExitFailed);
+  const std::string first = "6188\t30.9\n";
+  const std::string second = "Expected 9 tab-separated fields, found 1.\n";
+  EXPECT_EQ(typed.seenBeforeEachRead, (std::vector<std::string>{"", first, first + second}));
+  EXPECT_EQ(out.str(), first + second + "Invalid floating point operation.\n");
 }
 
 }  // namespace
