@@ -19,6 +19,16 @@ inline const std::vector<std::string> kMixedTexts = {
 inline const std::vector<double> kResults = {6187.95, 30.93975, 3085.1043, 12.146, 7322.4075, 36.6120375, 0.0,
                                              4420.0, 22.1, 150.0, 1e18, -6187.95};
 
+// Batch lines as users measure them: the nine texts in the window's tab
+// order, whole and fractional, square and oblong pixels, with spaces.
+inline const std::vector<std::string> kBatchRows = {
+    "200\t100\t100\t400\t500\t2\t30\t9\t9",
+    "254\t512.5\t300\t80.25\t610\t4\t12.5\t6.8\t7.4",
+    "200\t0\t0\t300\t0\t1\t0\t6.8\t7.4",
+    "305\t1024\t768\t1180.5\t402.25\t3\t45\t5.4\t5.4",
+    "80\t12\t1530\t2044\t18\t15\t7.5\t3.76\t3.76",
+    "  200  \t 100\t100\t400\t500\t2.5\t0\t9\t9"};
+
 // The same texts without the spaces, for peers that do not skip them.
 inline std::vector<std::string> Trimmed(const std::vector<std::string>& texts) {
   std::vector<std::string> out;

@@ -4,14 +4,21 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <istream>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Corpora.h"
+#include "MemoryStreams.h"
+#include "app/cli/Batch.h"
+#include "app/cli/InputOptions.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
 
@@ -94,6 +101,46 @@ inline OpticsResult StrtoldSnprintfOptics(const OpticsInput& boxes) {
 }
 inline void OpticsPeer(std::size_t) { Keep(StrtoldSnprintfOptics(kPlain)); }
 
+// A batch of kBatchLines lines, kBatchRows over and over, read and written in
+// memory; and beside it, ComputeOptics alone on the same texts, split
+// beforehand. Each call does all the lines, so that the batch's set-up is
+// counted once per batch as it is in a run of the program; per line is per
+// call over kBatchLines, which the operations' names state (bench/compare
+// reads it there).
+inline constexpr std::size_t kBatchLines = 1000;
+
+inline const std::string kBatchText = [] {
+  std::string text;
+  for (std::size_t i = 0; i < kBatchLines; ++i) text += kBatchRows[i % kBatchRows.size()] + "\n";
+  return text;
+}();
+
+inline const std::vector<OpticsInput> kBatchInputs = [] {
+  std::vector<OpticsInput> inputs;
+  for (std::string_view rest : kBatchRows) {
+    OpticsInput& texts = inputs.emplace_back();
+    for (const cli::InputOption& input : cli::kInputOptions) {
+      const std::string_view field = rest.substr(0, rest.find('\t'));
+      texts.*input.Field = field;
+      rest.remove_prefix(std::min(rest.size(), field.size() + 1));
+    }
+  }
+  return inputs;
+}();
+
+inline void Batch(std::size_t) {
+  TextInput inputText(kBatchText);
+  DiscardedOutput outputText;
+  std::istream in(&inputText);
+  std::ostream out(&outputText);
+  Keep(cli::RunBatch(in, out));
+  out.flush();
+}
+
+inline void OpticsOnBatchRows(std::size_t) {
+  for (std::size_t i = 0; i < kBatchLines; ++i) Keep(ComputeOptics(kBatchInputs[i % kBatchInputs.size()]));
+}
+
 }  // namespace peers
 
 // The first operation of each group is ours; the others are its peers.
@@ -111,6 +158,8 @@ inline const Operation kOperations[] = {
     {"to_chars-fixed/1", "format-1", kResults.size(), peers::ToChars1},
     {"ComputeOptics/plain", "optics", 1, peers::Optics},
     {"strtold+snprintf/plain", "optics", 1, peers::OpticsPeer},
+    {"RunBatch/1000-lines", "batch", 1, peers::Batch},
+    {"ComputeOptics/1000-lines", "batch", 1, peers::OpticsOnBatchRows},
 };
 
 }  // namespace quorvel::bench
