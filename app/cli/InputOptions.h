@@ -12,14 +12,14 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/core/TFORM1.h"
+#include "app/cli/WindowComponents.h"
 #include "calc/Optics.h"
 
 namespace quorvel::cli {
 
 struct InputOption {
   const char* Name;                      // without "--"; a C string, as getopt_long takes it
-  std::string_view Box;                  // the component's name in TFORM1
+  std::string_view Box;                  // the component's name in the window's description
   std::string_view OpticsInput::*Field;  // where the text goes
   std::string_view ValueName;            // the value's placeholder in --help ("--x1=PX")
   std::string_view Meaning;              // its line in --help
@@ -39,11 +39,9 @@ inline constexpr std::array kInputOptions = {
 
 namespace detail {
 
-constexpr bool InWindowTabOrder() {
-  for (std::size_t i = 0; i < kInputOptions.size(); ++i) {
-    const form::Component* box = form::TFORM1.Find(kInputOptions[i].Box);
-    if (box == nullptr || box->TabOrder != static_cast<int>(i)) return false;
-  }
+consteval bool InWindowTabOrder() {
+  for (std::size_t i = 0; i < kInputOptions.size(); ++i)
+    if (WindowComponent(kInputOptions[i].Box).TabOrder != static_cast<int>(i)) return false;
   return true;
 }
 
