@@ -63,8 +63,7 @@ bool IsLocaleVariable(std::string_view entry) {
 
 }  // namespace
 
-Finished RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& locale,
-                  const std::string& input) {
+Finished RunChild(std::vector<std::string> command, const std::string& locale, const std::string& input) {
   Descriptor in(memfd_create("stdin", MFD_CLOEXEC));
   WriteAll(in.Get(), input);
   if (lseek(in.Get(), 0, SEEK_SET) != 0) Fail("lseek");
@@ -74,10 +73,8 @@ Finished RunChild(const std::string& program, const std::vector<std::string>& ar
   Descriptor outRead(ends[0]);
   Descriptor outWrite(ends[1]);
 
-  std::vector<std::string> argumentTexts{program};
-  argumentTexts.insert(argumentTexts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  for (std::string& text : argumentTexts) argv.push_back(text.data());
+  for (std::string& text : command) argv.push_back(text.data());
   argv.push_back(nullptr);
   std::vector<std::string> environmentTexts;
   for (char** entry = environ; *entry != nullptr; ++entry)
@@ -95,7 +92,7 @@ Finished RunChild(const std::string& program, const std::vector<std::string>& ar
   posix_spawn_file_actions_adddup2(&actions, outWrite.Get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err.Get(), STDERR_FILENO);
   pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     errno = spawned;

@@ -15,10 +15,10 @@ struct Finished {
   int ExitCode = -1;  // the exit status, or minus the signal that ended the child
 };
 
-// `locale`, when not empty, becomes LC_ALL; the child gets the test's own
-// environment without any other locale variable, so the machine's settings
-// never count.
-Finished RunChild(const std::string& program, const std::vector<std::string>& arguments, const std::string& locale,
-                  const std::string& input);
+// `command` is the program, looked for in PATH when it has no "/", and its
+// arguments. `locale`, when not empty, becomes LC_ALL; the child gets the
+// test's own environment without any other locale variable, so the machine's
+// settings never count.
+Finished RunChild(std::vector<std::string> command, const std::string& locale, const std::string& input);
 
 }  // namespace quorvel::test

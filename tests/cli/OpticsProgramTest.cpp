@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ using testing::Eq;
 using testing::HasSubstr;
 using testing::Matcher;
 using testing::StartsWith;
+
+// The program under test with `arguments`, behind the build's emulator if it
+// has one.
+std::vector<std::string> OpticsCommand(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command;
+  std::istringstream emulator(QUORVEL_TEST_EMULATOR);
+  for (std::string word; emulator >> word;) command.push_back(word);
+  command.emplace_back(QUORVEL_OPTICS_PROGRAM);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return command;
+}
 
 const std::string kGerman = "de_DE.UTF-8";  // the decimal comma, from the tests' own locales
 const std::string kTryHelp = "Try 'quorvel-optics --help' for more information.\n";
@@ -52,7 +64,7 @@ struct Case {
 
 void Check(const Case& c) {
   SCOPED_TRACE(c.why);
-  const Finished finished = RunChild(QUORVEL_OPTICS_PROGRAM, c.arguments, c.locale, c.input);
+  const Finished finished = RunChild(OpticsCommand(c.arguments), c.locale, c.input);
   EXPECT_THAT(finished.Out, c.out);
   EXPECT_THAT(finished.Err, c.err);
   EXPECT_EQ(finished.ExitCode, c.exitCode);
@@ -179,7 +191,7 @@ TEST_F(OpticsProgram, APipeGetsEveryBatchLine) {
   const int lines = 20000;  // 200 kB out, beyond the pipe's 64 kB
   std::string input;
   for (int i = 0; i < lines; ++i) input += line;
-  const Finished finished = RunChild(QUORVEL_OPTICS_PROGRAM, {"--batch"}, "", input);
+  const Finished finished = RunChild(OpticsCommand({"--batch"}), "", input);
   std::string expected;
   for (int i = 0; i < lines; ++i) expected += "3085\t12.1\n";
   EXPECT_TRUE(finished.Out == expected) << finished.Out.size() << " bytes instead of " << expected.size();
