@@ -9,8 +9,9 @@
 
 namespace quorvel::cli {
 
-// The results are made in place, never moved: on a batch's every line that
-// is a measurable part of what the command adds to the calculation.
+// Plain members rather than an optional, so that the results are made in
+// place: moving them in was, on every line of a batch, a measurable share of
+// what the command adds to the calculation.
 struct Outcome {
   bool Computed = false;
   OpticsResult Results;  // when computed: both texts, as the window writes them
