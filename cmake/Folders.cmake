@@ -3,7 +3,9 @@
 # the tree. Its include directory is a folder of the build holding one link,
 # named like the source folder and pointing at it, so that "calc/Optics.h" is
 # found by code that links quorvel_calc and by no other: an #include of a
-# folder a target does not link fails to build.
+# folder a target does not link fails to build. The link is the build's alone:
+# an exported target takes its installed include folder instead (install's
+# INCLUDES DESTINATION).
 #
 #   quorvel_expose_folder(TARGET FOLDER)    FOLDER relative to the project root
 function(quorvel_expose_folder target folder)
@@ -16,9 +18,9 @@ function(quorvel_expose_folder target folder)
   endif()
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
-    target_include_directories(${target} INTERFACE ${root})
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${root}>)
   elseif(type MATCHES "LIBRARY$")
-    target_include_directories(${target} PUBLIC ${root})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${root}>)
   else()
     target_include_directories(${target} PRIVATE ${root})
   endif()
