@@ -19,3 +19,6 @@ add_subdirectory(app/win32)
 if(QUORVEL_TESTS)
   add_subdirectory(tests)
 endif()
+
+# The program and how to start it, as a zip.
+include(packaging/WindowsZip.cmake)
