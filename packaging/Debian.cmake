@@ -44,8 +44,10 @@ foreach(package IN LISTS QUORVEL_PACKAGES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
   install(CODE "${compressManualsAndChangelogs}" COMPONENT ${package})
   # What lintian reports about the package on purpose, each with the reason.
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/${package}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${package})
+  if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/lintian/${package})
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/${package}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${package})
+  endif()
 endforeach()
 
 set(CPACK_GENERATOR DEB)
