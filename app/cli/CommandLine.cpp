@@ -37,7 +37,14 @@ constexpr std::array<option, kOptionCount + 1> kOptionTable = MakeOptionTable();
 // caller says what is wrong.
 constexpr const char* kShortOptions = "+:";
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Appended piece by piece: GCC 12 at -O3 takes "'" + string for an
+// overlapping copy (a false -Wrestrict).
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
 
 std::string OptionName(const option& entry) { return "--" + std::string(entry.name); }
 
@@ -51,7 +58,8 @@ std::string UnknownLongOption(std::string_view argument) {
   int matches = 0;
   for (std::size_t i = 0; i < kOptionCount; ++i) {
     if (std::string_view(kOptionTable[i].name).starts_with(typed)) {
-      possibilities += " " + Quoted(OptionName(kOptionTable[i]));
+      possibilities += ' ';
+      possibilities += Quoted(OptionName(kOptionTable[i]));
       ++matches;
     }
   }

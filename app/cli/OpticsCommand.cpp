@@ -33,9 +33,10 @@ std::string Synopsis() {
   std::string text = head;
   std::size_t lineLength = text.size();
   for (const InputOption& input : kInputOptions) {
-    const std::string word = " " + OptionWithValue(input);
+    const std::string word = ' ' + OptionWithValue(input);
     if (lineLength + word.size() > kHelpWidth) {
-      text += "\n" + std::string(head.size(), ' ');
+      text += '\n';
+      text.append(head.size(), ' ');
       lineLength = head.size();
     }
     text += word;
