@@ -23,11 +23,22 @@ add_architecture() {
     fail "dpkg could not add the $1 architecture"
 }
 
+# is_installed PACKAGE: a name without ":ARCH" means the machine's own
+# architecture (or "all"). dpkg-query answers once per architecture a package
+# is installed for, so with the arm64 one beside the amd64 one it prints two
+# lines.
+is_installed() {
+  local wanted=${1#*:} native
+  native=$(dpkg --print-architecture)
+  [ "$wanted" = "$1" ] && wanted=$native
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null |  # fails for unknown packages
+    grep -qx -e "install ok installed $wanted" -e "install ok installed all"
+}
+
 install_missing() {
-  local package status missing=()
+  local package missing=()
   for package in "$@"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)  # fails for unknown packages
-    [ "$status" = "install ok installed" ] || missing+=("$package")
+    is_installed "$package" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
