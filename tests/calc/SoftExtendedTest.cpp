@@ -245,23 +245,24 @@ const std::uint16_t kControlWord = 0x037F;
     return Of(result, status);                                                                   \
   }
 
-Outcome X87ToDouble(Extended a, Extended) {
-  double result;
-  std::uint16_t status;
-  asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[a]\n\tfstpl %[result]\n\tfnstsw %[status]\n\tfninit"
-               : [result] "=m"(result), [status] "=m"(status)
-               : [a] "m"(a), [control] "m"(kControlWord));
-  return Of(result, status);
-}
+// The same for a conversion: loads the value with `load`, stores it with
+// `store` as Output. The lambda takes and ignores a second operand, so that
+// it fits the operation table beside the binary ones.
+#define X87_CONVERSION(Input, load, Output, store)                                            \
+  [](Input value, auto...) {                                                                 \
+    Output result;                                                                           \
+    std::uint16_t status;                                                                    \
+    asm volatile("fninit\n\tfldcw %[control]\n\t" load " %[value]\n\t" store " %[result]\n\t" \
+                 "fnstsw %[status]\n\tfninit"                                                  \
+                 : [result] "=m"(result), [status] "=m"(status)                              \
+                 : [value] "m"(value), [control] "m"(kControlWord));                         \
+    return Of(result, status);                                                               \
+  }
 
-Outcome X87ToInt64(Extended a, Extended) {
-  std::int64_t result;
-  std::uint16_t status;
-  asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[a]\n\tfistpll %[result]\n\tfnstsw %[status]\n\tfninit"
-               : [result] "=m"(result), [status] "=m"(status)
-               : [a] "m"(a), [control] "m"(kControlWord));
-  return Of(result, status);
-}
+constexpr auto X87ToDouble = X87_CONVERSION(Extended, "fldt", double, "fstpl");
+constexpr auto X87ToInt64 = X87_CONVERSION(Extended, "fldt", std::int64_t, "fistpll");
+constexpr auto X87FromDouble = X87_CONVERSION(double, "fldl", Extended, "fstpt");
+constexpr auto X87FromInt64 = X87_CONVERSION(std::int64_t, "fildll", Extended, "fstpt");
 
 // fucomi sets ZF, PF and CF: all three for unordered, CF for less, ZF for equal.
 Outcome X87Compare(Extended a, Extended b) {
@@ -273,24 +274,6 @@ Outcome X87Compare(Extended a, Extended b) {
                : [a] "m"(a), [b] "m"(b), [control] "m"(kControlWord));
   const Order order = parity ? Order::Unordered : zero ? Order::Equal : carry ? Order::Less : Order::Greater;
   return Of(order, status);
-}
-
-Outcome X87FromDouble(double value) {
-  Extended result;
-  std::uint16_t status;
-  asm volatile("fninit\n\tfldcw %[control]\n\tfldl %[value]\n\tfstpt %[result]\n\tfnstsw %[status]\n\tfninit"
-               : [result] "=m"(result), [status] "=m"(status)
-               : [value] "m"(value), [control] "m"(kControlWord));
-  return Of(result, status);
-}
-
-Outcome X87FromInt64(std::int64_t value) {
-  Extended result;
-  std::uint16_t status;
-  asm volatile("fninit\n\tfldcw %[control]\n\tfildll %[value]\n\tfstpt %[result]\n\tfnstsw %[status]\n\tfninit"
-               : [result] "=m"(result), [status] "=m"(status)
-               : [value] "m"(value), [control] "m"(kControlWord));
-  return Of(result, status);
 }
 
 constexpr auto X87Add = X87_ON_TOP("fadd %%st(1), %%st");
