@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/cli/WindowComponents.h"
+#include "app/core/TFORM1.h"
 #include "calc/Optics.h"
 
 namespace quorvel::cli {
@@ -41,7 +41,7 @@ namespace detail {
 
 consteval bool InWindowTabOrder() {
   for (std::size_t i = 0; i < kInputOptions.size(); ++i)
-    if (WindowComponent(kInputOptions[i].Box).TabOrder != static_cast<int>(i)) return false;
+    if (form::TFORM1.Find(kInputOptions[i].Box)->TabOrder != static_cast<int>(i)) return false;  // a missing box does not compile
   return true;
 }
 

@@ -8,7 +8,7 @@
 #include "app/cli/Calculation.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/InputOptions.h"
-#include "app/cli/WindowComponents.h"
+#include "app/core/TFORM1.h"
 #include "app/core/VersionInfo.h"
 
 namespace quorvel::cli {
@@ -16,8 +16,8 @@ namespace {
 
 // The window's captions beside its two results, so that the command's lines
 // read like the window.
-constexpr std::string_view kFocalLengthLabel = WindowComponent("Label14").Caption;
-constexpr std::string_view kRatioLabel = WindowComponent("Label15").Caption;
+constexpr std::string_view kFocalLengthLabel = form::TFORM1.Find("Label14")->Caption;
+constexpr std::string_view kRatioLabel = form::TFORM1.Find("Label15")->Caption;
 
 // --help fits a terminal of 80 columns.
 constexpr std::size_t kHelpWidth = 79;
