@@ -4,7 +4,6 @@
 
 #include <fast_float/fast_float.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +17,6 @@
 #include "Corpora.h"
 #include "MemoryStreams.h"
 #include "app/cli/Batch.h"
-#include "app/cli/InputOptions.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
 
@@ -117,14 +115,7 @@ inline const std::string kBatchText = [] {
 
 inline const std::vector<OpticsInput> kBatchInputs = [] {
   std::vector<OpticsInput> inputs;
-  for (std::string_view rest : kBatchRows) {
-    OpticsInput& texts = inputs.emplace_back();
-    for (const cli::InputOption& input : cli::kInputOptions) {
-      const std::string_view field = rest.substr(0, rest.find('\t'));
-      texts.*input.Field = field;
-      rest.remove_prefix(std::min(rest.size(), field.size() + 1));
-    }
-  }
+  for (std::string_view row : kBatchRows) cli::SplitFields(row, inputs.emplace_back());
   return inputs;
 }();
 

@@ -11,7 +11,6 @@ namespace quorvel::cli {
 namespace {
 
 constexpr char kFieldSeparator = '\t';
-constexpr std::size_t kPendingLimit = 8192;
 
 // The window's error texts end in a full stop; these sit in the same column
 // of the output and are written alike.
@@ -20,9 +19,8 @@ std::string WrongFieldCount(std::string_view line, std::size_t found) {
   return text + (line.empty() ? std::string("an empty line") : std::to_string(found)) + ".";
 }
 
-// Splits `line` at its separators into the texts of `texts`, in the order of
-// kInputOptions and as many as there are, and returns how many fields the
-// line has.
+}  // namespace
+
 std::size_t SplitFields(std::string_view line, OpticsInput& texts) {
   const char* const end = line.data() + line.size();
   std::size_t found = 0;
@@ -36,13 +34,11 @@ std::size_t SplitFields(std::string_view line, OpticsInput& texts) {
   }
 }
 
-}  // namespace
-
 bool AppendBatchLine(std::string_view line, std::string& output) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   OpticsInput texts;
   const std::size_t found = SplitFields(line, texts);
-  if (line.empty() || found != kInputOptions.size()) {
+  if (found != kInputOptions.size()) {  // an empty line is one empty field
     output += WrongFieldCount(line, found);
     output += '\n';
     return false;
@@ -63,18 +59,12 @@ bool AppendBatchLine(std::string_view line, std::string& output) {
 bool RunBatch(std::istream& in, std::ostream& out) {
   bool allComputed = true;
   std::string line;
-  std::string pending;  // output lines not yet handed to `out`
+  std::string answer;  // one line's, reused so that it is allocated once
   while (std::getline(in, line)) {
-    if (!AppendBatchLine(line, pending)) allComputed = false;
-    // The lines go out together, a buffer's worth or as many as the input had
-    // at hand: someone typing at a terminal sees each answer before the next
-    // line is read, and a file or a pipe costs one write per block.
-    if (pending.size() >= kPendingLimit || in.rdbuf()->in_avail() <= 0) {
-      out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-      pending.clear();
-    }
+    answer.clear();
+    if (!AppendBatchLine(line, answer)) allComputed = false;
+    out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
   }
-  out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
   return allComputed;
 }
 

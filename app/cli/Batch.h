@@ -11,10 +11,13 @@
 // ("Expected 9 tab-separated fields, found 5."). A bad line never stops the
 // run.
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "calc/Optics.h"
 
 namespace quorvel::cli {
 
@@ -23,10 +26,16 @@ namespace quorvel::cli {
 // once `output` has room, unless the line fails.
 bool AppendBatchLine(std::string_view line, std::string& output);
 
-// Every line of `in` to `out`. The output lines are handed to `out` in blocks:
-// a few kilobytes, or fewer whenever `in` has no more input at hand, so that
-// lines typed at a terminal are answered one by one. `out` is not flushed
-// here. True when every line computed; an empty input computes every line.
+// Splits `line` at its tabs into the texts of `texts`, in the order of
+// kInputOptions and as many as there are, and returns how many fields the
+// line has.
+std::size_t SplitFields(std::string_view line, OpticsInput& texts);
+
+// Every line of `in` to `out`, each answer written as its line is done; when
+// they reach the reader is `out`'s buffering (the program ties its input to
+// its output at a terminal, so that typed lines are answered one by one).
+// `out` is not flushed here. True when every line computed; an empty input
+// computes every line.
 bool RunBatch(std::istream& in, std::ostream& out);
 
 }  // namespace quorvel::cli
