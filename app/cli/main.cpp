@@ -6,12 +6,10 @@
 #include <iostream>
 
 #include "app/cli/OpticsCommand.h"
-#include "calc/FloatingPoint.h"
-#include "calc/NumberText.h"
+#include "app/core/ProgramSequence.h"
 
 int main(int argc, char* argv[]) {
-  quorvel::SetCalculationFloatingPoint();
-  quorvel::LoadDecimalMark();
+  quorvel::PrepareCalculation();
   // The C++ streams with buffers of their own rather than through stdio's
   // one character at a time; nothing here writes with stdio.
   std::ios_base::sync_with_stdio(false);

@@ -5,9 +5,13 @@
 
 namespace quorvel {
 
-int RunProgram(const ProgramSteps& steps) {
+void PrepareCalculation() {
   SetCalculationFloatingPoint();
-  LoadDecimalMark();  // before the application object, which may look at it
+  LoadDecimalMark();
+}
+
+int RunProgram(const ProgramSteps& steps) {
+  PrepareCalculation();  // before the application object, which may look at the decimal mark
   steps.CreateApplication();
   const bool comStarted = steps.InitialiseCom();
   int exitCode = kExitNormal;

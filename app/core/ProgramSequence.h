@@ -30,7 +30,11 @@ struct ProgramSteps {
 inline constexpr int kExitNormal = 0;
 inline constexpr int kExitStartupFailed = 1;
 
-// Runs the floating-point and decimal-mark steps itself, then the given ones.
+// The first two steps, which the command without a window takes too: the
+// floating-point setting, then the decimal mark.
+void PrepareCalculation();
+
+// Runs PrepareCalculation itself, then the given steps.
 int RunProgram(const ProgramSteps& steps);
 
 }  // namespace quorvel
