@@ -70,7 +70,7 @@ std::string UnknownLongOption(std::string_view argument) {
 }
 
 // The option whose value getopt_long put in optopt, or nullptr.
-const option* OptionWithValue(int value) {
+const option* OptionByValue(int value) {
   for (std::size_t i = 0; i < kOptionCount; ++i)
     if (kOptionTable[i].val == value) return &kOptionTable[i];
   return nullptr;
@@ -79,7 +79,7 @@ const option* OptionWithValue(int value) {
 // What getopt_long's '?' means for the argument it stopped at.
 std::string RefusedOption(const char* argument, int optopt) {
   if (optopt == 0) return UnknownLongOption(argument);
-  if (const option* entry = OptionWithValue(optopt)) {
+  if (const option* entry = OptionByValue(optopt)) {
     return "option " + Quoted(OptionName(*entry)) + " doesn't allow an argument";
   }
   return "invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt)));
@@ -129,7 +129,7 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
         line.Asked = CommandLine::Request::Batch;
         break;
       case ':':
-        return Mistake("option " + Quoted(OptionName(*OptionWithValue(optopt))) + " requires an argument");
+        return Mistake("option " + Quoted(OptionName(*OptionByValue(optopt))) + " requires an argument");
       case '?':
         return Mistake(RefusedOption(argv[optind - 1], optopt));
       default: {
@@ -145,7 +145,7 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     // A batch reads every input from its lines; an option beside it would
     // either be ignored or silently override a field.
     if (firstInput != nullptr) {
-      return Mistake("option " + Quoted(OptionName(*OptionWithValue(kBatch))) + " takes no input options, but " +
+      return Mistake("option " + Quoted(OptionName(*OptionByValue(kBatch))) + " takes no input options, but " +
                      Quoted(OptionName(*firstInput)) + " was given");
     }
     return line;

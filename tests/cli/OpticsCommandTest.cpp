@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "app/cli/OpticsCommand.h"
 
 namespace quorvel::cli {
@@ -25,17 +26,12 @@ int RunCommand(std::vector<std::string> arguments, std::istream& in, std::ostrea
   return RunOpticsCommand(static_cast<int>(arguments.size()), argv.data(), in, out, err);
 }
 
-struct Finished {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-Finished RunInMemory(std::vector<std::string> arguments) {
+// The same record as a child process's, made in memory.
+test::Finished RunInMemory(std::vector<std::string> arguments) {
   std::istringstream in;
   std::ostringstream out, err;
   const int exitCode = RunCommand(std::move(arguments), in, out, err);
-  return {exitCode, out.str(), err.str()};
+  return {out.str(), err.str(), exitCode};
 }
 
 const std::vector<std::string> kPlain = {"--aperture=200", "--x1=100",    "--y1=100",     "--x2=400",    "--y2=500",
@@ -56,9 +52,9 @@ TEST(OpticsCommandInMemory, EachCommandLineIsReadAfresh) {
   };
   for (const auto& c : cases) {
     RunInMemory(c.before);
-    const Finished plain = RunInMemory(kPlain);
-    EXPECT_EQ(plain.exitCode, kExitComputed) << c.why << ": " << plain.err;
-    EXPECT_EQ(plain.out, "Equivalent Focal Length (mm): 6188\nOverall Focal Ratio: 30.9\n") << c.why;
+    const test::Finished plain = RunInMemory(kPlain);
+    EXPECT_EQ(plain.ExitCode, kExitComputed) << c.why << ": " << plain.Err;
+    EXPECT_EQ(plain.Out, "Equivalent Focal Length (mm): 6188\nOverall Focal Ratio: 30.9\n") << c.why;
   }
 }
 
