@@ -14,7 +14,6 @@ set(QUORVEL_MAINTAINER "${QUORVEL_COMPANY_NAME} <developers@quorvel.example>")
 
 # Each package's copyright file (the machine-readable format) and changelog,
 # from the version record's notice and the release's version and date.
-string(REGEX REPLACE "^Copyright \\(C\\) " "" QUORVEL_COPYRIGHT_HOLDER "${QUORVEL_LEGAL_COPYRIGHT}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C date -u -R -d ${QUORVEL_RELEASE_DATE}
                 OUTPUT_VARIABLE QUORVEL_RELEASE_TIME OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)

@@ -16,9 +16,8 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/README.txt.in ${PROJECT_BINARY_DI
 install(FILES ${PROJECT_BINARY_DIR}/packaging/README.txt DESTINATION . COMPONENT quorvel)
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME Quorvel)
+# All four parts: CPack's own default stops at the third.
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "${QUORVEL_COMPANY_NAME}")
 # The executable without its debugging information, which only a debugger of
 # the build's own would read.
 set(CPACK_STRIP_FILES ON)
