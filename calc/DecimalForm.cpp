@@ -163,6 +163,23 @@ void WriteDigits(std::uint64_t n, int count, char* out) {
   if (count == 1) out[0] = static_cast<char>('0' + n);
 }
 
+// Room left in front of a text for a short padding, so that the string is made
+// in one go.
+constexpr int kPaddingRoom = 24;
+
+// The text at [text, text + length) padded on the left with spaces to `width`,
+// in the buffer's room in front of it where that suffices.
+std::string PadLeft(const char* buffer, char* text, int length, int width) {
+  const int padding = width > length ? width - length : 0;
+  if (padding <= text - buffer) {
+    for (int i = 1; i <= padding; ++i) text[-i] = ' ';
+    return std::string(text - padding, static_cast<std::size_t>(length + padding));
+  }
+  std::string padded(static_cast<std::size_t>(padding), ' ');
+  padded.append(text, static_cast<std::size_t>(length));
+  return padded;
+}
+
 // Rounds 18 significant digits to `decimals` places: keeps K digits, halves
 // away from zero, drops trailing zeros. On the integer, so that only the digits
 // kept are ever written.
@@ -227,11 +244,62 @@ bool ToDecimalForm(double value, int decimals, DecimalForm& form) {
   return true;
 }
 
+bool RoundToFixed(double value, int decimals, std::uint64_t& rounded) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
+  // |value| = significand / 2^shift; times 10^3 the significand stays below 2^63.
+  const int shift = 1075 - biased;
+  if (biased == 0 || shift < 0 || shift > 63 || decimals < 0 || decimals > 3) return false;
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const std::uint64_t scaled = significand * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const std::uint64_t whole = scaled >> shift;
+  // Below 10^16 at least one of the 18 digits lies beyond the decimals kept,
+  // so (whole + 1/2) is itself a whole number of 18-digit units, which no
+  // rounding on the way moves.
+  if (whole >= kPowersOfTen[16]) return false;
+  if (shift == 0) {
+    rounded = whole;
+    return true;
+  }
+  const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  // The 18 digits stray from the exact value by at most about one unit of the
+  // 18th digit (the 64-bit rounding, then the integer one, then perhaps a
+  // tenth), which is below scaled x 1.06 x 10^-17 in units of 2^-shift;
+  // scaled / 2^56 is above that.
+  const std::uint64_t margin = (scaled >> 56) + 1;
+  if (fraction >= half) {  // a half or more: the 18 digits are at or above it too
+    rounded = whole + 1;
+    return true;
+  }
+  if (half - fraction > margin) {
+    rounded = whole;
+    return true;
+  }
+  return false;
+}
+
+std::string WriteFixed(std::uint64_t rounded, bool negative, int width, int decimals, char mark) {
+  // Written from the right: the decimals, the mark, the integer digits, the
+  // sign: at most 17 digits (the rounded value is at most 10^16), the mark and
+  // the minus.
+  char buffer[kPaddingRoom + 20];
+  char* const end = buffer + sizeof buffer;
+  char* text = end;
+  negative = negative && rounded != 0;
+  for (int i = 0; i < decimals; ++i, rounded /= 10) *--text = static_cast<char>('0' + rounded % 10);
+  if (decimals > 0) *--text = mark;
+  do {
+    *--text = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
+  } while (rounded != 0);
+  if (negative) *--text = '-';
+  return PadLeft(buffer, text, static_cast<int>(end - text), width);
+}
+
 std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark) {
-  // The text is written after room for a short padding, so that the string is
-  // made in one go. The longest text is "-", 18 integer digits, the mark and
-  // 18 decimals.
-  constexpr int kPaddingRoom = 24;
+  // The text is written after the room for a padding. The longest is "-", 18
+  // integer digits, the mark and 18 decimals.
   char buffer[kPaddingRoom + 40];
   char* const text = buffer + kPaddingRoom;
   char* p = text;
@@ -270,15 +338,7 @@ std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, c
       for (; i < decimals; ++i) *p++ = digit != digitsEnd ? *digit++ : '0';
     }
   }
-  const int length = static_cast<int>(p - text);
-  const int padding = width > length ? width - length : 0;
-  if (padding <= kPaddingRoom) {
-    for (int i = 1; i <= padding; ++i) text[-i] = ' ';
-    return std::string(text - padding, static_cast<std::size_t>(length + padding));
-  }
-  std::string padded(static_cast<std::size_t>(padding), ' ');
-  padded.append(text, static_cast<std::size_t>(length));
-  return padded;
+  return PadLeft(buffer, text, static_cast<int>(p - text), width);
 }
 
 }  // namespace quorvel::detail

@@ -47,6 +47,19 @@ DecimalForm ToDecimalForm(Extended value, int decimals);
 // finite or needs the extended path (below about 1e-9 or from 1e18 on).
 bool ToDecimalForm(double value, int decimals, DecimalForm& form);
 
+// |value| x 10^decimals rounded to a whole number exactly as the two roundings
+// above round it (18 significant digits, then the decimals), found straight
+// from the double's bits: only the digits shown are made. False where this
+// cannot decide: more than three decimals, |value| below 2^-11 (more fraction
+// bits than a word holds) or x 10^decimals from 10^16 on, zero, subnormals,
+// infinities, NaN, and a fraction so close below one half that the 18 digits
+// could round it up.
+bool RoundToFixed(double value, int decimals, std::uint64_t& rounded);
+
+// The text of a rounded value from RoundToFixed, as WriteDecimalForm writes
+// the same value: at least one integer digit, no minus on a zero.
+std::string WriteFixed(std::uint64_t rounded, bool negative, int width, int decimals, char mark);
+
 // The text of a form: fixed notation with `decimals` places below 10^18,
 // scientific from there on, padded on the left with spaces to `width`.
 std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark);

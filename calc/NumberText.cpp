@@ -1,6 +1,8 @@
 #include "calc/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "calc/DecimalForm.h"
@@ -73,6 +75,11 @@ std::string FormatFixed(Extended value, int width, int decimals) {
 
 std::string FormatFixed(double value, int width, int decimals) {
   decimals = ClampDecimals(decimals);
+  // The results' own formats, straight from the bits; the rest through the
+  // 18 digits.
+  if (std::uint64_t rounded; detail::RoundToFixed(value, decimals, rounded)) {
+    return detail::WriteFixed(rounded, std::signbit(value), width, decimals, DecimalMark);
+  }
   detail::DecimalForm form;
   if (!detail::ToDecimalForm(value, decimals, form)) return FormatInScope(value, width, decimals);
   return detail::WriteDecimalForm(form, width, decimals, DecimalMark);

@@ -201,3 +201,48 @@ TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
 
 }  // namespace
 }  // namespace quorvel::test
+
+namespace quorvel::test {
+namespace {
+
+// The results' formats are rounded straight from a double's bits; wherever
+// that decides, it must give the text the 18 digits give. Near a half the two
+// roundings of the 18 digits can lift a value just below it, so the values
+// crowd around halves, where a margin too small shows.
+TEST(FormatFixed, RoundingFromTheBitsAgreesWithTheEighteenDigits) {
+  DecimalMarkScope mark('.');
+  std::mt19937_64 random(2026);
+  int decided = 0, leftToTheDigits = 0;
+  for (int i = 0; i < 300000; ++i) {
+    const int decimals = static_cast<int>(random() % 6);  // two beyond the three decided from the bits
+    const double scale = std::pow(10.0, decimals);
+    double value;
+    if (i % 2 == 0) {
+      // A half at `decimals` places, of up to 17 digits, and a few doubles on
+      // either side of it.
+      const double whole = std::floor(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 54)));
+      value = (whole + 0.5) / scale;
+      for (int step = static_cast<int>(random() % 41) - 20; step != 0; step += step > 0 ? -1 : 1) {
+        value = std::nextafter(value, step > 0 ? HUGE_VAL : 0.0);
+      }
+    } else {
+      value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 70);
+    }
+    if (i % 3 == 0) value = -value;
+    const int width = static_cast<int>(random() % 8);
+    std::uint64_t rounded;
+    if (!detail::RoundToFixed(value, decimals, rounded)) {
+      ++leftToTheDigits;
+      continue;
+    }
+    ++decided;
+    const std::string direct = detail::WriteFixed(rounded, std::signbit(value), width, decimals, '.');
+    ASSERT_EQ(direct, FormatFixed(Extended(value), width, decimals))
+        << std::hexfloat << value << " at " << decimals << " decimals, width " << width;
+  }
+  EXPECT_GT(decided, 150000) << "the results' formats must mostly be decided from the bits";
+  EXPECT_GT(leftToTheDigits, 1000) << "the values must also reach the margin and the limits";
+}
+
+}  // namespace
+}  // namespace quorvel::test
