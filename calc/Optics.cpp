@@ -35,6 +35,21 @@ constexpr Extended kArcSecondsPerMinute = Extended(60);
   return value;
 }
 
+// A box's value held as a double. Whole pixel coordinates and sizes are the
+// common case; such a number is its own double, and skips the extended value
+// that could not change it.
+[[gnu::always_inline]] inline double ReadHeld(std::string_view text) {
+  detail::ScannedNumber number;
+  Extended value;
+  if (!detail::ScanNumber(text, DecimalMark, number)) detail::ThrowNotANumber(text);
+  if (number.IsSmallWholeNumber()) {
+    const auto whole = static_cast<double>(number.mantissa.exact);
+    return number.negative ? -whole : whole;
+  }
+  if (!detail::ToExtended(number, value)) detail::ThrowNotANumber(text);
+  return Hold(value);
+}
+
 // numerator / denominator in extended, with the faults of a division. The
 // operands are finite, so the quotient overflows only to an infinity.
 Extended Divide(Extended numerator, Extended denominator) {
@@ -58,7 +73,7 @@ OpticsResult ComputeOptics(const OpticsInput& boxes) {
   const std::string_view texts[] = {boxes.X1e,     boxes.X2e,     boxes.Y1e,   boxes.Y2e,
                                     boxes.SepMine, boxes.SepSece, boxes.PixXe, boxes.PixYe};
   double values[std::size(texts)];
-  for (std::size_t i = 0; i < std::size(texts); ++i) values[i] = Hold(Read(texts[i]));
+  for (std::size_t i = 0; i < std::size(texts); ++i) values[i] = ReadHeld(texts[i]);
   const auto [x1, x2, y1, y2, sepMin, sepSec, pixX, pixY] = values;
 
   // Only the quantities of the relation are held as doubles; the squares,

@@ -63,25 +63,34 @@ inline constexpr int kExponentReadLimit = 500;
 // only larger powers, or a mantissa that went extended, can overflow.
 inline constexpr std::int64_t kPowerSafeForIntegers = 4912;
 
-// Reads `text` with `mark` as the decimal separator. Returns false when the text
-// is not accepted, including a value beyond the extended range. Must run inside
-// an ExtendedScope.
-[[gnu::always_inline]] inline bool ReadNumber(std::string_view text, char mark, Extended& value) noexcept {
+// A text taken apart: (-1)^negative x mantissa x 10^power.
+struct ScannedNumber {
+  bool negative = false;
+  Mantissa mantissa;
+  std::int64_t power = 0;
+
+  // A whole number below 2^53 written without a power of ten: its extended
+  // value and the double nearest to that are the integer itself.
+  bool IsSmallWholeNumber() const { return !mantissa.inExtended && power == 0 && mantissa.exact < kTwoToTheFiftyThree; }
+  static constexpr std::uint64_t kTwoToTheFiftyThree = std::uint64_t{1} << 53;
+};
+
+// Takes `text` apart with `mark` as the decimal separator. Returns false when
+// its form is not accepted. Must run inside an ExtendedScope (a mantissa of 19
+// digits and more is accumulated in extended).
+[[gnu::always_inline]] inline bool ScanNumber(std::string_view text, char mark, ScannedNumber& number) noexcept {
   const char* p = text.data();
   const char* const end = p + text.size();
 
   p = SkipSpaces(p, end);
-  bool negative = false;
-  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  if (p != end && (*p == '+' || *p == '-')) number.negative = *p++ == '-';
 
   const char* const mantissaStart = p;
-  Mantissa mantissa;
-  p = ReadDigits(p, end, mantissa);
-  std::int64_t power = 0;
+  p = ReadDigits(p, end, number.mantissa);
   if (p != end && *p == mark) {
     const char* const fractionStart = ++p;
-    p = ReadDigits(p, end, mantissa);
-    power = -(p - fractionStart);
+    p = ReadDigits(p, end, number.mantissa);
+    number.power = -(p - fractionStart);
   }
   if (p == mantissaStart) return false;
 
@@ -91,21 +100,34 @@ inline constexpr std::int64_t kPowerSafeForIntegers = 4912;
     if (p != end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
     int exponent = 0;
     while (exponent < kExponentReadLimit && p != end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
-    power += exponentNegative ? -exponent : exponent;
+    number.power += exponentNegative ? -exponent : exponent;
   }
 
-  if (SkipSpaces(p, end) != end) return false;
+  return SkipSpaces(p, end) == end;
+}
 
+// The extended value of a scanned text. Returns false for a value beyond the
+// extended range. Must run inside an ExtendedScope.
+[[gnu::always_inline]] inline bool ToExtended(const ScannedNumber& number, Extended& value) noexcept {
   // Overflow is the only fault possible: every operand is finite and positive
   // and the scaling multiplies or divides by finite powers, so an overflow
   // anywhere leaves an infinity behind.
+  const Mantissa& mantissa = number.mantissa;
   Extended magnitude = mantissa.Value();
   if (mantissa.inExtended && IsInf(magnitude)) return false;
-  magnitude = ScaleByPowerOfTen(magnitude, power);
-  if ((mantissa.inExtended || power > kPowerSafeForIntegers) && IsInf(magnitude)) return false;
-  value = negative ? -magnitude : magnitude;
+  magnitude = ScaleByPowerOfTen(magnitude, number.power);
+  if ((mantissa.inExtended || number.power > kPowerSafeForIntegers) && IsInf(magnitude)) return false;
+  value = number.negative ? -magnitude : magnitude;
   Settle(value);
   return true;
+}
+
+// Reads `text` with `mark` as the decimal separator. Returns false when the text
+// is not accepted, including a value beyond the extended range. Must run inside
+// an ExtendedScope.
+[[gnu::always_inline]] inline bool ReadNumber(std::string_view text, char mark, Extended& value) noexcept {
+  ScannedNumber number;
+  return ScanNumber(text, mark, number) && ToExtended(number, value);
 }
 
 }  // namespace quorvel::detail
