@@ -63,7 +63,11 @@ bool RunBatch(std::istream& in, std::ostream& out) {
   while (std::getline(in, line)) {
     answer.clear();
     if (!AppendBatchLine(line, answer)) allComputed = false;
-    out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
+    // Straight into the buffer: the sentry of ostream::write would only act on
+    // a tie or unitbuf, which the output has not, and costs a twentieth of a
+    // line.
+    const auto size = static_cast<std::streamsize>(answer.size());
+    if (out.rdbuf()->sputn(answer.data(), size) != size) out.setstate(std::ios::badbit);
   }
   return allComputed;
 }

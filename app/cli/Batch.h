@@ -31,10 +31,12 @@ bool AppendBatchLine(std::string_view line, std::string& output);
 // line has.
 std::size_t SplitFields(std::string_view line, OpticsInput& texts);
 
-// Every line of `in` to `out`, each answer written as its line is done; when
-// they reach the reader is `out`'s buffering (the program ties its input to
-// its output at a terminal, so that typed lines are answered one by one).
-// `out` is not flushed here. True when every line computed; an empty input
+// Every line of `in` to `out`, each answer written into `out`'s buffer as its
+// line is done; when they reach the reader is that buffer's business (the
+// program ties its input to its output at a terminal, so that typed lines are
+// answered one by one). `out` is not flushed here, and its own tie and
+// unitbuf flag are not acted on (the program sets neither on its output); a
+// write that fails marks it bad. True when every line computed; an empty input
 // computes every line.
 bool RunBatch(std::istream& in, std::ostream& out);
 
