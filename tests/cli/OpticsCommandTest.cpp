@@ -59,16 +59,18 @@ TEST(OpticsCommandInMemory, EachCommandLineIsReadAfresh) {
 }
 
 // A disk that is full: writes seem to succeed into the buffer until it fills,
-// and flushing it fails.
+// and then fail. Flushing what the buffer holds fails too, unless the device
+// takes that last part (so only the failed writes tell).
 class FullDisk : public std::streambuf {
  public:
-  FullDisk() { setp(buffer_, buffer_ + sizeof buffer_); }
+  explicit FullDisk(bool flushFails) : flushFails_(flushFails) { setp(buffer_, buffer_ + sizeof buffer_); }
 
  protected:
   int overflow(int) override { return traits_type::eof(); }
-  int sync() override { return -1; }
+  int sync() override { return flushFails_ ? -1 : 0; }
 
  private:
+  bool flushFails_;
   char buffer_[16];
 };
 
@@ -76,15 +78,18 @@ TEST(OpticsCommandInMemory, OutputThatNeverArrivesFails) {
   const struct {
     std::vector<std::string> arguments;
     std::string input;
+    bool flushFails;
     const char* why;
   } cases[] = {
-      {kPlain, "", "results that fill the buffer"},
-      {{"--version"}, "", "even what is no calculation"},
-      {{"--batch"}, "200\t100\t100\t400\t500\t2\t30\t9\t9\n", "one batch line, lost only when flushed"},
+      {kPlain, "", true, "results that fill the buffer"},
+      {{"--version"}, "", true, "even what is no calculation"},
+      {{"--batch"}, "200\t100\t100\t400\t500\t2\t30\t9\t9\n", true, "one batch line, lost only when flushed"},
+      {{"--batch"}, "200\t100\t100\t400\t500\t2\t30\t9\t9\n200\t100\t100\t400\t500\t2\t30\t9\t9\n", false,
+       "a batch answer that did not fit, though the flush then succeeds"},
   };
   for (const auto& c : cases) {
     std::istringstream in(c.input);
-    FullDisk disk;
+    FullDisk disk(c.flushFails);
     std::ostream out(&disk);
     std::ostringstream err;
     EXPECT_EQ(RunCommand(c.arguments, in, out, err), kExitFailed) << c.why;
