@@ -1,7 +1,9 @@
 #include "app/cli/Batch.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "app/cli/Calculation.h"
@@ -19,19 +21,45 @@ std::string WrongFieldCount(std::string_view line, std::size_t found) {
   return text + (line.empty() ? std::string("an empty line") : std::to_string(found)) + ".";
 }
 
+// The tabs among the eight characters at `p`, as the top bit of each byte that
+// holds one, the first character's lowest. A line is a few dozen characters
+// with a tab every few, so it is scanned a word at a time. The test is the
+// exact one for a zero byte, on the characters with the tab's bits flipped:
+// no carry crosses from one byte into the next.
+std::uint64_t TabsAmongEight(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kLowSevenBits = kOnes * 0x7F;
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  const std::uint64_t flipped = word ^ (kOnes * static_cast<unsigned char>(kFieldSeparator));
+  return ~(((flipped & kLowSevenBits) + kLowSevenBits) | flipped | kLowSevenBits);
+}
+
 }  // namespace
 
 std::size_t SplitFields(std::string_view line, OpticsInput& texts) {
-  const char* const end = line.data() + line.size();
   std::size_t found = 0;
-  for (const char* start = line.data();; ++found) {
-    const char* const separator = std::find(start, end, kFieldSeparator);
+  const char* start = line.data();
+  const auto endField = [&](const char* separator) {
     if (found < kInputOptions.size()) {
       texts.*kInputOptions[found].Field = std::string_view(start, static_cast<std::size_t>(separator - start));
     }
-    if (separator == end) return found + 1;
+    ++found;
     start = separator + 1;
+  };
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (; end - p >= 8; p += 8) {
+    for (std::uint64_t tabs = TabsAmongEight(p); tabs != 0; tabs &= tabs - 1) {
+      endField(p + std::countr_zero(tabs) / 8);
+    }
   }
+  for (; p != end; ++p) {
+    if (*p == kFieldSeparator) endField(p);
+  }
+  endField(end);
+  return found;
 }
 
 bool AppendBatchLine(std::string_view line, std::string& output) {

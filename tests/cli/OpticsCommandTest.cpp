@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "app/cli/Batch.h"
+#include "app/cli/InputOptions.h"
 #include "app/cli/OpticsCommand.h"
 
 namespace quorvel::cli {
@@ -130,6 +132,38 @@ TEST(OpticsCommandInMemory, ABatchAnswersEachLineBeforeReadingTheNext) {
   const std::string second = "Expected 9 tab-separated fields, found 1.\n";
   EXPECT_EQ(typed.seenBeforeEachRead, (std::vector<std::string>{"", first, first + second}));
   EXPECT_EQ(out.str(), first + second + "Invalid floating point operation.\n");
+}
+
+// A batch line's fields. The line is scanned eight characters at a time, so
+// the tabs sit at and around the word boundaries, in lines shorter and longer
+// than a word, and beside characters whose bits differ from a tab's in one
+// place or in the top bit only.
+TEST(SplitFields, FindsEveryTabAndOnlyTabs) {
+  const struct {
+    std::string line;
+    std::size_t fields;
+    std::vector<std::string> texts;  // the first ones, in the box order
+    const char* why;
+  } cases[] = {
+      {"", 1, {""}, "an empty line is one empty field"},
+      {"200", 1, {"200"}, "shorter than a word, no tab"},
+      {"1\t2", 2, {"1", "2"}, "a tab in a short line"},
+      {"1234567\t89", 2, {"1234567", "89"}, "the last character of the first word"},
+      {"12345678\t9", 2, {"12345678", "9"}, "the first character after it"},
+      {"\t\t\t\t\t\t\t\t", 9, {"", "", "", "", "", "", "", "", ""}, "a word of tabs: nine empty fields"},
+      {"200\t100\t100\t400\t500\t2\t30\t9\t9", 9, {"200", "100", "100", "400", "500", "2", "30", "9", "9"}, "the plain case"},
+      {"1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11", 11, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "more than nine: only nine kept, all counted"},
+      {"\x08\x0B\x01\x89\t\x08\x19\x49\xC9", 2, {"\x08\x0B\x01\x89", "\x08\x19\x49\xC9"},
+       "a bit away from a tab, or the top bit set, is no tab, even just after one"},
+      {"a\tb\tc\td\te\tf\tg\th\ti\r", 9, {"a", "b", "c", "d", "e", "f", "g", "h", "i\r"}, "a CR stays in the last field here"},
+  };
+  for (const auto& c : cases) {
+    OpticsInput texts;
+    EXPECT_EQ(SplitFields(c.line, texts), c.fields) << c.why;
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      EXPECT_EQ(texts.*kInputOptions[i].Field, c.texts[i]) << c.why << ", field " << i;
+    }
+  }
 }
 
 }  // namespace
