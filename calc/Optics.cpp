@@ -35,17 +35,17 @@ constexpr Extended kArcSecondsPerMinute = Extended(60);
   return value;
 }
 
-// A box's value held as a double. Whole pixel coordinates and sizes are the
-// common case; such a number is its own double, and skips the extended value
-// that could not change it.
+// A box's value held as a double. Whole numbers are common in these boxes
+// (pixel coordinates, minutes and seconds, pixel sizes); such a number is its
+// own double and skips the extended value, which could not change it.
 [[gnu::always_inline]] inline double ReadHeld(std::string_view text) {
   detail::ScannedNumber number;
-  Extended value;
   if (!detail::ScanNumber(text, DecimalMark, number)) detail::ThrowNotANumber(text);
   if (number.IsSmallWholeNumber()) {
     const auto whole = static_cast<double>(number.mantissa.exact);
     return number.negative ? -whole : whole;
   }
+  Extended value;
   if (!detail::ToExtended(number, value)) detail::ThrowNotANumber(text);
   return Hold(value);
 }
