@@ -36,6 +36,21 @@ std::uint64_t TabsAmongEight(const char* p) {
   return ~(((flipped & kLowSevenBits) + kLowSevenBits) | flipped | kLowSevenBits);
 }
 
+// Puts an answer into `out`'s buffer as ostream::write would, less its
+// sentry's work for a tie or unitbuf, which the program's output has neither
+// of, and which costs a twentieth of a line: nothing once the stream has
+// failed, so that no answer follows a torn one; a short write, or a buffer
+// that throws, marks the stream bad.
+void PutAnswer(std::ostream& out, std::string_view answer) {
+  if (!out.good()) return;
+  const auto size = static_cast<std::streamsize>(answer.size());
+  try {
+    if (out.rdbuf()->sputn(answer.data(), size) == size) return;
+  } catch (...) {
+  }
+  out.setstate(std::ios::badbit);
+}
+
 }  // namespace
 
 std::size_t SplitFields(std::string_view line, OpticsInput& texts) {
@@ -91,11 +106,7 @@ bool RunBatch(std::istream& in, std::ostream& out) {
   while (std::getline(in, line)) {
     answer.clear();
     if (!AppendBatchLine(line, answer)) allComputed = false;
-    // Straight into the buffer: the sentry of ostream::write would only act on
-    // a tie or unitbuf, which the output has not, and costs a twentieth of a
-    // line.
-    const auto size = static_cast<std::streamsize>(answer.size());
-    if (out.rdbuf()->sputn(answer.data(), size) != size) out.setstate(std::ios::badbit);
+    PutAnswer(out, answer);
   }
   return allComputed;
 }

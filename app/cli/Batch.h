@@ -36,8 +36,8 @@ std::size_t SplitFields(std::string_view line, OpticsInput& texts);
 // program ties its input to its output at a terminal, so that typed lines are
 // answered one by one). `out` is not flushed here, and its own tie and
 // unitbuf flag are not acted on (the program sets neither on its output); a
-// write that fails marks it bad. True when every line computed; an empty input
-// computes every line.
+// write that fails marks it bad, and nothing more is written to it. True when
+// every line computed; an empty input computes every line.
 bool RunBatch(std::istream& in, std::ostream& out);
 
 }  // namespace quorvel::cli

@@ -99,6 +99,50 @@ TEST(OpticsCommandInMemory, OutputThatNeverArrivesFails) {
   }
 }
 
+// A device that refuses one write and takes the ones after it, as a
+// non-blocking pipe or a disk that is briefly full may. What it took is kept
+// with what its buffer still holds.
+class RefusesOnce : public std::streambuf {
+ public:
+  RefusesOnce() { setp(buffer_, buffer_ + sizeof buffer_); }
+  std::string Everything() const { return taken_ + std::string(pbase(), pptr()); }
+
+ protected:
+  int overflow(int c) override {
+    if (!refused_) {
+      refused_ = true;
+      return traits_type::eof();
+    }
+    sync();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  int sync() override {
+    taken_.append(pbase(), pptr());
+    setp(buffer_, buffer_ + sizeof buffer_);
+    return 0;
+  }
+
+ private:
+  bool refused_ = false;
+  std::string taken_;
+  char buffer_[16];
+};
+
+TEST(OpticsCommandInMemory, NoAnswerFollowsOneTornByAFailedWrite) {
+  std::istringstream in(
+      "200\t100\t100\t400\t500\t2\t30\t9\t9\n200\t100\t100\t400\t500\t2\t30\t9\t9\n"
+      "200\t100\t100\t400\t500\t2\t30\t9\t9\n200\t100\t100\t400\t500\t2\t30\t9\t9\n");
+  RefusesOnce device;
+  std::ostream out(&device);
+  std::ostringstream err;
+  EXPECT_EQ(RunCommand({"--batch"}, in, out, err), kExitFailed);
+  EXPECT_EQ(err.str(), "quorvel-optics: write error\n");
+  // The second answer fills the buffer and is torn there; the third and fourth
+  // must not follow it, one line off from their inputs.
+  EXPECT_EQ(device.Everything(), "6188\t30.9\n6188\t3");
+}
+
 // Input as a terminal gives it: a line at a time, and nothing more at hand
 // until it is read. Notes what the output held whenever the next line was
 // asked for.
