@@ -263,10 +263,12 @@ bool RoundToFixed(double value, int decimals, std::uint64_t& rounded) {
   }
   const std::uint64_t fraction = scaled & ((std::uint64_t{1} << shift) - 1);
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  // The 18 digits stray from the exact value by at most about one unit of the
-  // 18th digit (the 64-bit rounding, then the integer one, then perhaps a
-  // tenth), which is below scaled x 1.06 x 10^-17 in units of 2^-shift;
-  // scaled / 2^56 is above that.
+  // The 18 digits stray from the exact value by at most 0.58 of a unit of the
+  // 18th digit: the 64-bit rounding and the integer one together move a value
+  // below 10^19 by at most 0.75 of a unit (0.54 below 10^18), and dividing off
+  // a 19th digit leaves a tenth of that plus 0.5. The 18 digits are at least
+  // 10^17, so that is below scaled x 0.58 x 10^-17 in units of 2^-shift, and
+  // scaled / 2^56 (about 1.39 x 10^-17) is more than twice that.
   const std::uint64_t margin = (scaled >> 56) + 1;
   if (fraction >= half) {  // a half or more: the 18 digits are at or above it too
     rounded = whole + 1;

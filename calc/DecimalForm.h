@@ -51,9 +51,9 @@ bool ToDecimalForm(double value, int decimals, DecimalForm& form);
 // above round it (18 significant digits, then the decimals), found straight
 // from the double's bits: only the digits shown are made. False where this
 // cannot decide: more than three decimals, |value| below 2^-11 (more fraction
-// bits than a word holds) or x 10^decimals from 10^16 on, zero, subnormals,
-// infinities, NaN, and a fraction so close below one half that the 18 digits
-// could round it up.
+// bits than a word holds) or from 2^53 on, |value| x 10^decimals from 10^16
+// on, zero, subnormals, infinities, NaN, and a fraction so close below one
+// half that the 18 digits could round it up.
 bool RoundToFixed(double value, int decimals, std::uint64_t& rounded);
 
 // The text of a rounded value from RoundToFixed, as WriteDecimalForm writes

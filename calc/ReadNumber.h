@@ -69,8 +69,9 @@ struct ScannedNumber {
   Mantissa mantissa;
   std::int64_t power = 0;
 
-  // A whole number below 2^53 written without a power of ten: its extended
-  // value and the double nearest to that are the integer itself.
+  // A whole mantissa below 2^53 whose decimals and exponent cancel ("12",
+  // "1.2e1"): its extended value and the double nearest to that are the
+  // mantissa itself.
   bool IsSmallWholeNumber() const { return !mantissa.inExtended && power == 0 && mantissa.exact < kTwoToTheFiftyThree; }
   static constexpr std::uint64_t kTwoToTheFiftyThree = std::uint64_t{1} << 53;
 };

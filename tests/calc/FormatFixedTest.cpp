@@ -206,21 +206,25 @@ namespace quorvel::test {
 namespace {
 
 // The results' formats are rounded straight from a double's bits; wherever
-// that decides, it must give the text the 18 digits give. Near a half the two
-// roundings of the 18 digits can lift a value just below it, so the values
-// crowd around halves, where a margin too small shows.
+// that decides, it must give the text the 18 digits give. Near a half the
+// roundings of the 18 digits can lift a value just below it, most of all where
+// a unit of the 18th digit is largest beside the value (leading digits 100...),
+// so the values crowd around halves there, where a margin too small shows.
 TEST(FormatFixed, RoundingFromTheBitsAgreesWithTheEighteenDigits) {
   DecimalMarkScope mark('.');
   std::mt19937_64 random(2026);
-  int decided = 0, leftToTheDigits = 0;
+  int decided = 0, leftNearAHalf = 0;
   for (int i = 0; i < 300000; ++i) {
     const int decimals = static_cast<int>(random() % 6);  // two beyond the three decided from the bits
     const double scale = std::pow(10.0, decimals);
     double value;
     if (i % 2 == 0) {
-      // A half at `decimals` places, of up to 17 digits, and a few doubles on
-      // either side of it.
-      const double whole = std::floor(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 54)));
+      // A half at `decimals` places and a few doubles on either side of it;
+      // the whole part random up to 2^53, or just above a power of ten up to
+      // 10^16, past the limit of the rounding from the bits.
+      const double whole = i % 4 == 0
+          ? std::floor(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 54)))
+          : std::pow(10.0, static_cast<int>(random() % 17)) + static_cast<double>(random() % 1000);
       value = (whole + 0.5) / scale;
       for (int step = static_cast<int>(random() % 41) - 20; step != 0; step += step > 0 ? -1 : 1) {
         value = std::nextafter(value, step > 0 ? HUGE_VAL : 0.0);
@@ -232,7 +236,10 @@ TEST(FormatFixed, RoundingFromTheBitsAgreesWithTheEighteenDigits) {
     const int width = static_cast<int>(random() % 8);
     std::uint64_t rounded;
     if (!detail::RoundToFixed(value, decimals, rounded)) {
-      ++leftToTheDigits;
+      // Left to the digits although the bits could have been used: only the
+      // margin below a half does that.
+      const double scaled = std::fabs(value) * scale;
+      if (decimals <= 3 && std::fabs(value) >= 0x1p-10 && std::fabs(value) < 0x1p52 && scaled < 1e15) ++leftNearAHalf;
       continue;
     }
     ++decided;
@@ -241,7 +248,7 @@ TEST(FormatFixed, RoundingFromTheBitsAgreesWithTheEighteenDigits) {
         << std::hexfloat << value << " at " << decimals << " decimals, width " << width;
   }
   EXPECT_GT(decided, 150000) << "the results' formats must mostly be decided from the bits";
-  EXPECT_GT(leftToTheDigits, 1000) << "the values must also reach the margin and the limits";
+  EXPECT_GT(leftNearAHalf, 100) << "the values must reach the margin below a half";
 }
 
 }  // namespace
