@@ -25,6 +25,21 @@ int BinaryExponent(Extended magnitude) {
 // at most one too low.
 int EstimateDecimalExponent(int binaryExponent) { return ((binaryExponent * 19728) >> 16) + 1; }
 
+// A finite double's magnitude as significand x 2^power, the significand with
+// its leading bit set where the double is normal.
+struct BinaryParts {
+  std::uint64_t significand;
+  int power;
+};
+
+BinaryParts PartsOf(double value) {
+  using soft::detail::kDoubleExponentField, soft::detail::kDoubleFraction;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits & kDoubleExponentField) >> 52);
+  if (biased == 0) return {bits & kDoubleFraction, -1074};
+  return {(bits & kDoubleFraction) | (kDoubleFraction + 1), biased - 1075};
+}
+
 constexpr Extended kTwoToTheSixtyThree = MakeExtended(std::uint64_t{1} << 63, 0);
 constexpr std::uint64_t kTenToTheEighteenInteger = 1'000'000'000'000'000'000u;
 
@@ -100,16 +115,7 @@ bool DoubleDigits(double magnitude, SignificantDigits& digits) {
   (void)magnitude, (void)digits;
   return false;  // 32-bit targets take the extended path for every value
 #else
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
-  const int biased = static_cast<int>(bits >> 52);
-  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
-  int binaryPower;  // magnitude = significand x 2^binaryPower
-  if (biased == 0) {
-    binaryPower = -1074;
-  } else {
-    significand |= std::uint64_t{1} << 52;
-    binaryPower = biased - 1075;
-  }
+  const auto [significand, binaryPower] = PartsOf(magnitude);
   const int exponent = EstimateDecimalExponent(63 - std::countl_zero(significand) + binaryPower);
   const int power = 18 - exponent;
   if (power < 0 || power >= static_cast<int>(kPowersOfFive.size())) return false;
@@ -245,12 +251,12 @@ bool ToDecimalForm(double value, int decimals, DecimalForm& form) {
 }
 
 bool RoundToFixed(double value, int decimals, std::uint64_t& rounded) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>(bits >> 52 & 0x7FF);
-  // |value| = significand / 2^shift; times 10^3 the significand stays below 2^63.
-  const int shift = 1075 - biased;
-  if (biased == 0 || shift < 0 || shift > 63 || decimals < 0 || decimals > 3) return false;
-  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const auto [significand, power] = PartsOf(value);
+  // |value| = significand / 2^shift; times 10^3 a normal significand (below
+  // 2^53) stays below 2^63.
+  const int shift = -power;
+  const bool normal = significand > soft::detail::kDoubleFraction;
+  if (!normal || shift < 0 || shift > 63 || decimals < 0 || decimals > 3) return false;
   const std::uint64_t scaled = significand * kPowersOfTen[static_cast<std::size_t>(decimals)];
   const std::uint64_t whole = scaled >> shift;
   // Below 10^16 at least one of the 18 digits lies beyond the decimals kept,

@@ -50,7 +50,7 @@ bool ToDecimalForm(double value, int decimals, DecimalForm& form);
 // |value| x 10^decimals rounded to a whole number exactly as the two roundings
 // above round it (18 significant digits, then the decimals), found straight
 // from the double's bits: only the digits shown are made. False where this
-// cannot decide: more than three decimals, |value| below 2^-11 (more fraction
+// cannot decide: decimals outside 0 to 3, |value| below 2^-11 (more fraction
 // bits than a word holds) or from 2^53 on, |value| x 10^decimals from 10^16
 // on, zero, subnormals, infinities, NaN, and a fraction so close below one
 // half that the 18 digits could round it up.

@@ -303,8 +303,8 @@ constexpr auto kRootsAtTopBytes = [] {
 // floor(sqrt(value)) for 2^62 <= value < 2^64. The chord through the top
 // byte's neighbours, read at the next 16 bits, starts below the root by at
 // most its sag, (2^56)^2 / 8 x |root''(2^62)| = 2^14, plus 2^8 for the 40 bits
-// left out and 2 for truncation. One Newton step from there (one division, in
-// place of two from a plain table) ends at most 16642^2 / 2^32 < 0.07 above
+// left out and 2 for truncation. One Newton step (one division) from there
+// ends at most 16642^2 / 2^32 < 0.07 above
 // the root, so never below it and at most one above once truncated.
 std::uint64_t RootOf64(std::uint64_t value) {
   const std::size_t byte = (value >> 56) - 64;

@@ -51,8 +51,8 @@ constexpr Extended FromInt64(std::int64_t value);
 // flag, a signalling NaN the invalid flag and is made quiet.
 inline Extended FromDouble(double value, unsigned& flags);
 
-// significand x 2^exponent, exactly, for tables of constants: the result must
-// be a normal number (a significand of 0 gives +0).
+// significand x 2^exponent, exactly: the result must be a normal number (a
+// significand of 0 gives +0).
 constexpr Extended FromParts(std::uint64_t significand, int exponent) {
   if (significand == 0) return {};
   const int shift = std::countl_zero(significand);

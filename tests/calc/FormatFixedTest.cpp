@@ -160,11 +160,6 @@ TEST(DecimalForm, DigitsExponentAndSign) {
   }
 }
 
-}  // namespace
-}  // namespace quorvel::test
-
-namespace quorvel::test {
-namespace {
 
 // Doubles get their digits in integer arithmetic; that must give the very
 // digits the extended scaling and rounding give, on every double it takes.
@@ -199,11 +194,6 @@ TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
   EXPECT_GT(compared, 300000) << "most values must take the integer path";
 }
 
-}  // namespace
-}  // namespace quorvel::test
-
-namespace quorvel::test {
-namespace {
 
 // The results' formats are rounded straight from a double's bits; wherever
 // that decides, it must give the text the 18 digits give. Near a half the

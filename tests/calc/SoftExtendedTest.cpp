@@ -515,9 +515,7 @@ TEST(SoftExtendedVersusX87, Unavailable) { GTEST_SKIP() << "no x87 on this proce
 
 // ===== Against MPFR =====
 
-// The extended format in MPFR: 64 bits; normal numbers from 2^-16382 to
-// below 2^16384, subnormals down to 2^-16445, emulated by mpfr_subnormalize.
-// MPFR counts the exponent of 0.1b x 2^e, so the range is -16444 to 16384.
+// A 64-bit MPFR variable (the extended exponent range is MpfrExtended.h's).
 class Mpfr {
  public:
   Mpfr() { mpfr_init2(value_, 64); }
