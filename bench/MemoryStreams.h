@@ -3,7 +3,6 @@
 // that outlives it, and output into a buffer that is emptied, not written,
 // whenever it fills, as a file's would be but with no system call.
 
-#include <cstddef>
 #include <streambuf>
 #include <string_view>
 

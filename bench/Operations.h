@@ -152,5 +152,6 @@ inline const Operation kOperations[] = {
     {"RunBatch/1000-lines", "batch", 1, peers::Batch},
     {"ComputeOptics/1000-lines", "batch", 1, peers::OpticsOnBatchRows},
 };
+static_assert(peers::kBatchLines == 1000, "the batch operations' names state their lines, and bench/compare reads them");
 
 }  // namespace quorvel::bench

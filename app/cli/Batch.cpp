@@ -36,11 +36,12 @@ std::uint64_t TabsAmongEight(const char* p) {
   return ~(((flipped & kLowSevenBits) + kLowSevenBits) | flipped | kLowSevenBits);
 }
 
-// Puts an answer into `out`'s buffer as ostream::write would, less its
+// Puts an answer into `out`'s buffer as ostream::write would: nothing once
+// the stream has failed, so that no answer follows a torn one; a short write,
+// or a buffer that throws, marks the stream bad. Left out is only the
 // sentry's work for a tie or unitbuf, which the program's output has neither
-// of, and which costs a twentieth of a line: nothing once the stream has
-// failed, so that no answer follows a torn one; a short write, or a buffer
-// that throws, marks the stream bad.
+// of: about 50 of a line's 2,500 instructions, which keep the batch under one
+// and a half calculations a line.
 void PutAnswer(std::ostream& out, std::string_view answer) {
   if (!out.good()) return;
   const auto size = static_cast<std::streamsize>(answer.size());
@@ -77,6 +78,11 @@ std::size_t SplitFields(std::string_view line, OpticsInput& texts) {
   return found;
 }
 
+namespace {
+
+// Appends the output line of one input line (without its '\n') to `output`,
+// '\n' included; true when the line computed. Allocates nothing of its own
+// once `output` has room, unless the line fails.
 bool AppendBatchLine(std::string_view line, std::string& output) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   OpticsInput texts;
@@ -98,6 +104,8 @@ bool AppendBatchLine(std::string_view line, std::string& output) {
   output += '\n';
   return true;
 }
+
+}  // namespace
 
 bool RunBatch(std::istream& in, std::ostream& out) {
   bool allComputed = true;

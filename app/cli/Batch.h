@@ -21,11 +21,6 @@
 
 namespace quorvel::cli {
 
-// Appends the output line of one input line (without its '\n') to `output`,
-// '\n' included; true when the line computed. Allocates nothing of its own
-// once `output` has room, unless the line fails.
-bool AppendBatchLine(std::string_view line, std::string& output);
-
 // Splits `line` at its tabs into the texts of `texts`, in the order of
 // kInputOptions and as many as there are, and returns how many fields the
 // line has.

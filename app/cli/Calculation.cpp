@@ -1,6 +1,7 @@
 #include "app/cli/Calculation.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "app/core/ErrorText.h"
@@ -13,8 +14,9 @@ Outcome Calculate(const OpticsInput& texts) {
   } catch (const std::exception& error) {
     // The silent kind, which the window drops without a box, still means no
     // results here; its own message says what happened.
-    std::string failure = ErrorBoxText(error).value_or(WithFullStop(error.what()));
-    return Outcome{.Computed = false, .Results = {}, .Failure = std::move(failure)};
+    std::optional<std::string> failure = ErrorBoxText(error);
+    if (!failure) failure = WithFullStop(error.what());
+    return Outcome{.Computed = false, .Results = {}, .Failure = std::move(*failure)};
   }
 }
 

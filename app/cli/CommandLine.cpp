@@ -46,7 +46,8 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-std::string OptionName(const option& entry) { return "--" + std::string(entry.name); }
+std::string OptionName(std::string_view name) { return "--" + std::string(name); }
+std::string OptionName(const option& entry) { return OptionName(entry.name); }
 
 // getopt_long gives '?' with optopt 0 both for a name it does not know and for
 // an abbreviation of more than one; it tells them apart only in the messages
@@ -85,13 +86,12 @@ std::string RefusedOption(const char* argument, int optopt) {
   return "invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt)));
 }
 
-// The option table's first rows are the inputs, in kInputOptions' order.
 std::string MissingOptions(const std::array<bool, kInputOptions.size()>& given) {
   std::string names;
   int missing = 0;
   for (std::size_t i = 0; i < given.size(); ++i) {
     if (given[i]) continue;
-    names += (missing++ == 0 ? " " : ", ") + Quoted(OptionName(kOptionTable[i]));
+    names += (missing++ == 0 ? " " : ", ") + Quoted(OptionName(kInputOptions[i].Name));
   }
   return (missing == 1 ? "missing option" : "missing options") + names;
 }

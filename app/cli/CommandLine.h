@@ -1,7 +1,8 @@
 #pragma once
 // What the command line asks for, read by glibc's getopt_long with the GNU
 // rules: "--name=value" or "--name value", any unique abbreviation of a name,
-// options and operands in any order, "--" ending the options.
+// "--" ending the options. The options end at the first operand too, which is
+// always a mistake: the command takes none.
 
 #include <string>
 
@@ -19,8 +20,8 @@ struct CommandLine {
 // Reads argv[1] to argv[argc - 1]. --help and --version answer where they
 // stand, as in GNU programs, so a mistake after them does not count. Every
 // input option must be given once at least (the last one counts), and with
-// --batch none at all. getopt_long moves operands behind the options in argv
-// but changes no text. Resets getopt's state first, so it may be called any
+// --batch none at all. argv is left as it is (reading stops at the first
+// operand, so getopt_long has nothing to move). Resets getopt's state first, so it may be called any
 // number of times in one process; not for two threads at once.
 CommandLine ReadCommandLine(int argc, char* argv[]);
 

@@ -17,8 +17,7 @@ inline constexpr int kExitComputed = 0;
 inline constexpr int kExitFailed = 1;  // a calculation failed, or the output could not be written
 inline constexpr int kExitUsage = 2;   // the command line was wrong
 
-// Runs the command line argv[0] to argv[argc - 1] (see CommandLine.h; argv is
-// reordered) with `in`, `out` and `err` as its standard streams, and returns
+// Runs the command line argv[0] to argv[argc - 1] (see CommandLine.h) with `in`, `out` and `err` as its standard streams, and returns
 // the exit code. Numbers are read and written with the current DecimalMark,
 // which the caller loads first, as the window does. Flushes `out` at the end
 // and counts a failure to write it.

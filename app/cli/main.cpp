@@ -14,7 +14,8 @@ int main(int argc, char* argv[]) {
   // one character at a time; nothing here writes with stdio.
   std::ios_base::sync_with_stdio(false);
   // Someone typing batch lines sees each answer before typing the next; from
-  // a file or a pipe the answers go out in large writes, all of them at exit.
+  // a file or a pipe the answers go out in large writes, whenever the buffer
+  // fills and the rest at the end.
   if (!isatty(STDIN_FILENO)) std::cin.tie(nullptr);
   return quorvel::cli::RunOpticsCommand(argc, argv, std::cin, std::cout, std::cerr);
 }
