@@ -1,6 +1,5 @@
-# install_missing PACKAGE...: installs those of the packages that are not
-# installed yet, with apt-get; nothing at all when every one is there.
-# Sourced after steps.bash by the scripts that install packages.
+# Installing Debian packages, as root: sourced after steps.bash by the scripts
+# that install packages.
 
 # as_root COMMAND...: runs the command as root, through sudo unless this is
 # root already; fails with `what` when sudo is missing.
@@ -35,6 +34,10 @@ is_installed() {
     grep -qx -e "install ok installed $wanted" -e "install ok installed all"
 }
 
+# install_missing PACKAGE...: installs those of the packages that are not
+# installed yet, with apt-get; nothing at all when every one is there. apt-get
+# asks nothing (sudo would drop an exported DEBIAN_FRONTEND, so it is passed
+# on the command).
 install_missing() {
   local package missing=()
   for package in "$@"; do
@@ -43,8 +46,7 @@ install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
   local what="${missing[*]} must be installed"
-  export DEBIAN_FRONTEND=noninteractive
   as_root "$what" apt-get update -qq || fail "apt-get update could not read the package lists (its messages are above)"
-  as_root "$what" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+  as_root "$what" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
     fail "apt-get could not install ${missing[*]} (its messages are above)"
 }
