@@ -45,10 +45,10 @@ int LongestWord(const QFontMetrics& metrics, const QString& text) {
 
 // Replaces the box's label by a read-only text area of at most `limit`,
 // scrolling what does not fit; the box's own sizing then takes the area's
-// size.
-// `wrapped`: the text's size wrapped to the limit's width, in the box's font,
-// which the area takes on.
-void ShowInScrollingArea(QMessageBox& box, const QString& text, QSize limit, QSize wrapped) {
+// size. `metrics` and `wrapped` (the text's size wrapped to the limit's
+// width) are in the box's font, which the area takes on.
+void ShowInScrollingArea(QMessageBox& box, const QString& text, QSize limit, const QFontMetrics& metrics,
+                         QSize wrapped) {
   auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (label == nullptr || grid == nullptr) return;
@@ -60,8 +60,7 @@ void ShowInScrollingArea(QMessageBox& box, const QString& text, QSize limit, QSi
   area->setFrameShape(QFrame::NoFrame);
   area->setBackgroundRole(QPalette::Window);
   area->setAccessibleName(text);
-  const int lineSpacing = QFontMetrics(area->font()).lineSpacing();
-  area->setFixedSize(limit.width(), std::min(limit.height(), wrapped.height() + 2 * lineSpacing));
+  area->setFixedSize(limit.width(), std::min(limit.height(), wrapped.height() + 2 * metrics.lineSpacing()));
   delete grid->replaceWidget(label, area);  // the label's old place in the layout, now ours to free
   label->hide();
 }
@@ -75,7 +74,7 @@ void PrepareBox(QMessageBox& box, const QString& text) {
   const QFontMetrics metrics(box.font());
   const QSize wrapped = WrappedSize(metrics, text, limit.width());
   if (wrapped.height() > limit.height() || LongestWord(metrics, text) > limit.width())
-    ShowInScrollingArea(box, text, limit, wrapped);
+    ShowInScrollingArea(box, text, limit, metrics, wrapped);
 }
 
 void RunModal(QMessageBox& box, const QPointer<QWidget>& wasActive) {

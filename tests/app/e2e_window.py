@@ -334,9 +334,7 @@ def run(display):
         # reaches the program before the key that closes the box.
         window.click(*X1E)
         window.type("zzz")
-        box_wid = wait_for("the box window", lambda: [w for w in subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Quorvel$"], capture_output=True, text=True,
-            timeout=DEADLINE).stdout.split() if w != wid])[0]
+        box_wid = other_window(wid)
         xdotool("windowfocus", "--sync", box_wid)
         window.keys("Return")
         wait_for("the box to close", lambda: error_box(application) is None)
