@@ -40,8 +40,8 @@ std::uint64_t TabsAmongEight(const char* p) {
 // the stream has failed, so that no answer follows a torn one; a short write,
 // or a buffer that throws, marks the stream bad. Left out is only the
 // sentry's work for a tie or unitbuf, which the program's output has neither
-// of: about 50 of a line's 2,500 instructions, which keep the batch under one
-// and a half calculations a line.
+// of: about 50 of a line's 2,500 instructions, most of what keeps the batch
+// clearly under one and a half calculations a line.
 void PutAnswer(std::ostream& out, std::string_view answer) {
   if (!out.good()) return;
   const auto size = static_cast<std::streamsize>(answer.size());
