@@ -18,6 +18,7 @@ failure_status=1   # wine-env ends with 125 when its own set-up fails, as env(1)
 step() {
   current_step=$1
   echo "== ${current_step}"
+  [ -z "${QUORVEL_STEP_TIMES:-}" ] || printf '%s\t%s\n' "$(date +%s.%N)" "$current_step" >>"$QUORVEL_STEP_TIMES"
 }
 
 fail() {
@@ -74,4 +75,47 @@ failed_tests() {
   awk -F: '{ sub(/^[^:]*:/, ""); if (NR <= 4) names = names (NR > 1 ? ", " : "") $0 }
            END { printf "%d test(s) failed: %s%s (their output is above)\n", NR, names,
                         (NR > 4 ? " and " NR - 4 " more" : "") }' "$list"
+}
+
+# The record of a whole run (./test): how long each step took, and how many
+# compilations the compiler cache answered. The scripts the run calls write to
+# it through the environment (QUORVEL_STEP_TIMES, and ccache's own stats log).
+#   start_run_record      first thing in the run
+#   report_run_record     last thing: the table of times and the cache's hit rate
+start_run_record() {
+  run_record=$(mktemp -d -t quorvel-run.XXXXXX)
+  trap 'rm -rf "$run_record"' EXIT
+  export QUORVEL_STEP_TIMES=$run_record/steps CCACHE_STATSLOG=$run_record/ccache-stats
+  run_started=$(date +%s.%N)
+}
+
+report_run_record() {
+  local ended
+  ended=$(date +%s.%N)
+  echo "== how long each step took"
+  # Steps follow one another, so each one lasts until the next begins.
+  awk -F '\t' -v started="$run_started" -v ended="$ended" '
+    { begun[NR] = $1; name[NR] = $2 }
+    END {
+      for (i = 1; i <= NR; i++)
+        printf "%7.1f s  %s\n", (i < NR ? begun[i + 1] : ended) - begun[i], name[i]
+      total = ended - started
+      printf "%7.1f s  in all (%d min %02d s)\n", total, total / 60, total % 60
+    }' "$QUORVEL_STEP_TIMES"
+  echo "== $(compiler_cache_hits)"
+}
+
+# compiler_cache_hits: one line on what the compiler cache did in this run.
+compiler_cache_hits() {
+  if ! [ -s "$CCACHE_STATSLOG" ]; then
+    echo "compiler cache: no compilation went through it in this run"
+    return
+  fi
+  ccache --show-log-stats | awk '
+    /^Cacheable calls:/ { cacheable = $3 }
+    /^ *Hits:/ { hits = $2 }
+    END {
+      printf "compiler cache: %d of %d compilations were hits (%.1f%%)\n", hits, cacheable,
+             cacheable ? 100 * hits / cacheable : 0
+    }'
 }

@@ -17,6 +17,7 @@
 #include "app/qt/fQuorvel.h"
 #include "camera/APOGEELib_TLB.h"
 #include "platform/ComTesting.h"
+#include "tests/BuildTreePaths.h"
 #include "tests/camera/FakeDriverControl.h"
 
 namespace {
@@ -33,7 +34,7 @@ class DriverFolder {
     quorvel::com::SetDriverDirectoryForTesting(path_);
     if (!withDriver) return;
     const std::string file = path_ + '/' + quorvel::com::DriverFileName(quorvel::CLSID_Camera);
-    std::filesystem::copy_file(FAKE_DRIVER_PATH, file);
+    std::filesystem::copy_file(kFakeDriverPath, file);
     chmod(file.c_str(), 0755);
     handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     control_ = reinterpret_cast<FakeDriverControl* (*)()>(dlsym(handle_, kFakeDriverControlSymbol))();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/APOGEELib_TLB.h"
+#include "tests/BuildTreePaths.h"
 #include "tests/camera/DriverFolder.h"
 #include "tests/camera/TestDrivers.h"
 
@@ -64,7 +65,7 @@ HRESULT Create() {
 // (The busy driver allocates nothing itself, so every failure is the layer's.)
 TEST(AllocationFailureTest, CreatingAnObjectAnswersAndLeavesNoLibraryLoaded) {
   DriverFolder folder;
-  const std::string file = folder.Install(BUSY_DRIVER_PATH, CLSID_Camera);
+  const std::string file = folder.Install(kBusyDriverPath, CLSID_Camera);
   for (long allowed = 0;; ++allowed) {
     SCOPED_TRACE("allocation " + std::to_string(allowed) + " fails");
     HRESULT result = S_OK;

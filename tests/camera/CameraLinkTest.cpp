@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/OleError.h"
+#include "tests/BuildTreePaths.h"
 #include "tests/camera/DriverFolder.h"
 
 namespace quorvel {
@@ -46,7 +47,7 @@ class CameraLinkTest : public ::testing::Test {
   FakeDriverControl& Control() { return fake.Control(); }
 
   DriverFolder folder;
-  std::string driverFile = folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  std::string driverFile = folder.Install(kFakeDriverPath, CLSID_Camera);
   ComForTest com;
   FakeDriverHandle fake{driverFile};
   std::vector<std::string> shown;
@@ -285,7 +286,7 @@ TEST(CameraLinkCreationTest, FailedCreationRaisesAndTouchesNothing) {
     SCOPED_TRACE(row.why);
     DriverFolder folder;
     const std::string file = folder.FileFor(CLSID_Camera);
-    if (row.driverMode != 0) folder.Install(FAKE_DRIVER_PATH, CLSID_Camera, row.driverMode);
+    if (row.driverMode != 0) folder.Install(kFakeDriverPath, CLSID_Camera, row.driverMode);
     std::unique_ptr<ComForTest> com;
     if (row.initialiseCom) com = std::make_unique<ComForTest>();
     ComRef<ICamera> FCamera;
@@ -313,7 +314,7 @@ TEST(CameraLinkCreationTest, ActivationAfterAFailedCreationStartsAfresh) {
   const auto noDialog = [](const std::string& text) { ADD_FAILURE() << text; };
   EXPECT_THROW(ConnectCamera(FCamera, noDialog), EOleSysError);
 
-  folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  folder.Install(kFakeDriverPath, CLSID_Camera);
   ConnectCamera(FCamera, noDialog);
 
   EXPECT_TRUE(FCamera);

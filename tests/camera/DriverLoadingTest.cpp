@@ -17,6 +17,7 @@
 
 #include "camera/APOGEELib_TLB.h"
 #include "platform/DriverTrust.h"
+#include "tests/BuildTreePaths.h"
 #include "tests/camera/DriverFolder.h"
 #include "tests/camera/TestDrivers.h"
 
@@ -105,7 +106,7 @@ TEST_F(DriverLoadingTest, RefusesFilesAndFoldersOthersCanWrite) {
   for (const OnDiskCase& row : cases) {
     SCOPED_TRACE(row.why);
     DriverFolder fresh;
-    const std::string file = fresh.Install(FAKE_DRIVER_PATH, CLSID_Camera, row.fileMode);
+    const std::string file = fresh.Install(kFakeDriverPath, CLSID_Camera, row.fileMode);
     chmod(fresh.Path().c_str(), row.folderMode);
     EXPECT_EQ(Create(CLSID_Camera), row.expected);
     if (FAILED(row.expected)) {
@@ -117,7 +118,7 @@ TEST_F(DriverLoadingTest, RefusesFilesAndFoldersOthersCanWrite) {
 TEST_F(DriverLoadingTest, RefusesFilesAndFoldersOfOtherUsers) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
   constexpr uid_t kNobody = 65534;
-  const std::string file = folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  const std::string file = folder.Install(kFakeDriverPath, CLSID_Camera);
   ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
   EXPECT_EQ(Create(CLSID_Camera), CO_E_DRIVER_NOT_TRUSTED);
   ASSERT_EQ(chown(file.c_str(), 0, 0), 0);
@@ -151,7 +152,7 @@ TEST_F(DriverLoadingTest, RefusesAFolderOnTheWayThatOthersCanChange) {
     const std::string way = fresh.Path() + "/way", drivers = way + "/drivers";
     std::filesystem::create_directories(drivers);
     const std::string file = drivers + '/' + quorvel::com::DriverFileName(CLSID_Camera);
-    std::filesystem::copy_file(FAKE_DRIVER_PATH, file);
+    std::filesystem::copy_file(kFakeDriverPath, file);
     chmod(way.c_str(), row.mode);
     if (row.owner != kMine) {
       ASSERT_EQ(chown(way.c_str(), row.owner, row.owner), 0);
@@ -168,7 +169,7 @@ TEST_F(DriverLoadingTest, RefusesAFolderOnTheWayThatOthersCanChange) {
 TEST_F(DriverLoadingTest, FollowsOnlyLinksOfRootOrTheUser) {
   if (geteuid() != 0) GTEST_SKIP() << "giving a link to another user needs root";
   const std::string target = folder.Path() + "/camera.so";
-  std::filesystem::copy_file(FAKE_DRIVER_PATH, target);
+  std::filesystem::copy_file(kFakeDriverPath, target);
   std::filesystem::create_symlink(target, folder.FileFor(CLSID_Camera));
   ASSERT_EQ(lchown(folder.FileFor(CLSID_Camera).c_str(), 65534, 65534), 0);
   EXPECT_EQ(Create(CLSID_Camera), CO_E_DRIVER_NOT_TRUSTED);
@@ -181,9 +182,9 @@ TEST_F(DriverLoadingTest, FollowsOnlyLinksOfRootOrTheUser) {
 // is loaded must be what was checked: the driver, or nothing; never the
 // intruder, and the FIFO never blocks.
 TEST_F(DriverLoadingTest, WhatIsLoadedIsWhatWasChecked) {
-  const std::string file = folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  const std::string file = folder.Install(kFakeDriverPath, CLSID_Camera);
   const std::string intruder = folder.Path() + "/intruder", fifo = folder.Path() + "/fifo";
-  std::filesystem::copy_file(INTRUDER_DRIVER_PATH, intruder);
+  std::filesystem::copy_file(kIntruderDriverPath, intruder);
   chmod(intruder.c_str(), 0775);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const auto exchange = [&](const std::string& other) {
@@ -214,7 +215,7 @@ TEST_F(DriverLoadingTest, WhatIsLoadedIsWhatWasChecked) {
 TEST_F(DriverLoadingTest, FollowsALinkOnlyIntoAFolderThatIsSafeToo) {
   const std::string elsewhere = folder.Path() + "/elsewhere";
   std::filesystem::create_directory(elsewhere);
-  std::filesystem::copy_file(FAKE_DRIVER_PATH, elsewhere + "/camera.so");
+  std::filesystem::copy_file(kFakeDriverPath, elsewhere + "/camera.so");
   std::filesystem::create_symlink(elsewhere + "/camera.so", folder.FileFor(CLSID_Camera));
 
   chmod(elsewhere.c_str(), 0777);
@@ -228,9 +229,9 @@ TEST_F(DriverLoadingTest, WhatIsNotADriver) {
   const CLSID kText = {1, 0, 0, {0}}, kPlainLibrary = {2, 0, 0, {0}}, kFolder = {3, 0, 0, {0}},
               kOtherClass = {4, 0, 0, {0}};
   std::ofstream(folder.FileFor(kText)) << "not a library\n";
-  folder.Install(NOT_A_DRIVER_PATH, kPlainLibrary);
+  folder.Install(kNotADriverPath, kPlainLibrary);
   std::filesystem::create_directory(folder.FileFor(kFolder));
-  folder.Install(FAKE_DRIVER_PATH, kOtherClass);  // a driver, but of the camera class only
+  folder.Install(kFakeDriverPath, kOtherClass);  // a driver, but of the camera class only
 
   EXPECT_EQ(Create({9, 0, 0, {0}}), REGDB_E_CLASSNOTREG) << "no file";
   EXPECT_EQ(Create(kText), CO_E_ERRORINDLL);
@@ -240,12 +241,12 @@ TEST_F(DriverLoadingTest, WhatIsNotADriver) {
 }
 
 TEST_F(DriverLoadingTest, OnlyInProcessDrivers) {
-  folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  folder.Install(kFakeDriverPath, CLSID_Camera);
   EXPECT_EQ(Create(CLSID_Camera, CLSCTX_LOCAL_SERVER), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(DriverLoadingTest, NeverTheCurrentFolderNorARelativeOne) {
-  const std::string file = folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  const std::string file = folder.Install(kFakeDriverPath, CLSID_Camera);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.Path());
   quorvel::com::SetDriverDirectoryForTesting(".");
@@ -257,7 +258,7 @@ TEST_F(DriverLoadingTest, NeverTheCurrentFolderNorARelativeOne) {
 }
 
 TEST_F(DriverLoadingTest, DriverStaysLoadedWhileItsObjectsLive) {
-  const std::string file = folder.Install(FAKE_DRIVER_PATH, CLSID_Camera);
+  const std::string file = folder.Install(kFakeDriverPath, CLSID_Camera);
   IUnknown* object = nullptr;
   ASSERT_EQ(CoCreateInstance(CLSID_Camera, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                              reinterpret_cast<void**>(&object)),
@@ -276,7 +277,7 @@ TEST_F(DriverLoadingTest, DriverStaysLoadedWhileItsObjectsLive) {
 // unloads the drivers not in use: a driver being called must stay loaded.
 TEST(DriverUnloadingTest, ADriverIsNeverUnloadedWhileItIsBeingCalled) {
   DriverFolder folder;
-  folder.Install(BUSY_DRIVER_PATH, CLSID_Camera);
+  folder.Install(kBusyDriverPath, CLSID_Camera);
   std::atomic<bool> stop{false};
   std::thread unloader([&] {
     while (!stop) {

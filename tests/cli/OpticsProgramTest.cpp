@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "tests/BuildTreePaths.h"
 
 namespace quorvel::test {
 namespace {
@@ -27,7 +28,7 @@ std::vector<std::string> OpticsCommand(const std::vector<std::string>& arguments
   std::vector<std::string> command;
   std::istringstream emulator(QUORVEL_TEST_EMULATOR);
   for (std::string word; emulator >> word;) command.push_back(word);
-  command.emplace_back(QUORVEL_OPTICS_PROGRAM);
+  command.emplace_back(kOpticsProgramPath);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }

@@ -13,16 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "camera/OleError.h"
+#include "tests/BuildTreePaths.h"
 #include "tests/win32/fakecamera/FakeCameraControl.h"
 
 namespace quorvel {
 namespace {
 
-constexpr char kServer[] = FAKE_CAMERA_SERVER;
-
 // Runs regsvr32 on the server inside this wine prefix and waits for it.
 bool RunRegsvr32(const char* switches) {
-  std::string commandLine = std::string("regsvr32.exe ") + switches + " \"" + kServer + "\"";
+  std::string commandLine = std::string("regsvr32.exe ") + switches + " \"" + kFakeCameraServerPath + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
@@ -42,8 +41,8 @@ class CameraLinkTest : public testing::Test {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     // The same DLL that COM loads for the class, so that the test can script
     // it and read what it saw.
-    server_ = LoadLibraryA(kServer);
-    ASSERT_NE(server_, nullptr) << kServer;
+    server_ = LoadLibraryA(kFakeCameraServerPath);
+    ASSERT_NE(server_, nullptr) << kFakeCameraServerPath;
     const auto controlBlock =
         reinterpret_cast<FakeCameraControlFunction>(reinterpret_cast<void*>(GetProcAddress(server_, kFakeCameraControlSymbol)));
     ASSERT_NE(controlBlock, nullptr);

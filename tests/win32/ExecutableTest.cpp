@@ -17,13 +17,11 @@
 #include "app/core/Placement.h"
 #include "app/core/TFORM1.h"
 #include "app/win32/ControlIds.h"
+#include "tests/BuildTreePaths.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr char kExecutable[] = QUORVEL_EXECUTABLE;
-constexpr char kBrokenStartup[] = QUORVEL_BROKEN_STARTUP;
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -215,8 +213,8 @@ class ExecutableTest : public testing::Test {
   void SetUp() override { Start(); }
 
   void Start(const std::vector<std::pair<const char*, std::string>>& environment = {}) {
-    program_ = std::make_unique<Program>(kExecutable, environment);
-    ASSERT_TRUE(program_->Started()) << kExecutable;
+    program_ = std::make_unique<Program>(kExecutablePath, environment);
+    ASSERT_TRUE(program_->Started()) << kExecutablePath;
     form_ = program_->WaitForWindow("TForm1");
     ASSERT_NE(form_, nullptr) << "the main window did not appear";
     ASSERT_TRUE(WaitUntil([&] { return program_->Focus() == Box("X1e"); }));
@@ -454,7 +452,7 @@ TEST(RenamedExecutable, TheTitleComesFromTheFileName) {
   char folder[MAX_PATH] = {};
   GetTempPathA(MAX_PATH, folder);
   const std::string renamed = std::string(folder) + "CALC.TOOL.EXE";
-  ASSERT_TRUE(CopyFileA(kExecutable, renamed.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(kExecutablePath, renamed.c_str(), FALSE));
   {
     Program program(renamed.c_str());
     ASSERT_TRUE(program.Started());
@@ -509,7 +507,7 @@ TEST(LargeFonts, TheLayoutGrowsWithTheFont) {
   ReleaseDC(nullptr, screen);
   ASSERT_NE(zero.cy, 13) << "a font of that size should measure more than the designed 13";
 
-  Program program(kExecutable);
+  Program program(kExecutablePath);
   ASSERT_TRUE(program.Started());
   const HWND form = program.WaitForWindow("TForm1");
   ASSERT_NE(form, nullptr);
@@ -568,7 +566,7 @@ TEST_F(ExecutableTest, TheCameraIsReleasedAtExitWhileComIsStillInitialised) {
 }
 
 TEST(BrokenStartup, TheApplicationErrorBoxAndExitCodeOne) {
-  Program program(kBrokenStartup);
+  Program program(kBrokenStartupPath);
   ASSERT_TRUE(program.Started());
   const HWND box = program.WaitForWindow("#32770", "Application Error");
   ASSERT_NE(box, nullptr);

@@ -15,17 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "app/core/VersionInfo.h"
+#include "tests/BuildTreePaths.h"
 
 namespace {
 
-// The executable under test, built beside this test.
-constexpr char kExecutable[] = QUORVEL_EXECUTABLE;
-
 std::vector<std::uint8_t> VersionRecord() {
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(kExecutable, &ignored);
+  const DWORD size = GetFileVersionInfoSizeA(kExecutablePath, &ignored);
   std::vector<std::uint8_t> record(size);
-  if (size == 0 || !GetFileVersionInfoA(kExecutable, 0, size, record.data())) record.clear();
+  if (size == 0 || !GetFileVersionInfoA(kExecutablePath, 0, size, record.data())) record.clear();
   return record;
 }
 
@@ -81,7 +79,7 @@ Node Parse(const std::uint8_t* node) {
 
 TEST(VersionRecord, FixedPart) {
   const std::vector<std::uint8_t> record = VersionRecord();
-  ASSERT_FALSE(record.empty()) << "no version record in " << kExecutable;
+  ASSERT_FALSE(record.empty()) << "no version record in " << kExecutablePath;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT size = 0;
   ASSERT_TRUE(VerQueryValueA(record.data(), "\\", reinterpret_cast<void**>(&fixed), &size));
@@ -154,7 +152,7 @@ TEST(VersionRecord, TranslationIsUsEnglishInCodePage1252) {
 
 // MAINICON holds one image, 32 by 32 in 16 colours.
 TEST(Icon, MainIconIsOne32By32ImageOf16Colours) {
-  const HMODULE module = LoadLibraryExA(kExecutable, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  const HMODULE module = LoadLibraryExA(kExecutablePath, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
   const HRSRC found = FindResourceA(module, "MAINICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
   ASSERT_NE(found, nullptr) << "no icon group MAINICON";
@@ -183,10 +181,10 @@ TEST(Executable, AWindowedProgramForThisBuildsProcessor) {
   constexpr WORD kMachine = IMAGE_FILE_MACHINE_I386;
   constexpr WORD kMagic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
 #endif
-  std::ifstream file(kExecutable, std::ios::binary);
+  std::ifstream file(kExecutablePath, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   IMAGE_DOS_HEADER dos;
-  ASSERT_GE(bytes.size(), sizeof dos) << kExecutable;
+  ASSERT_GE(bytes.size(), sizeof dos) << kExecutablePath;
   std::memcpy(&dos, bytes.data(), sizeof dos);
   ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
   const std::size_t at = static_cast<std::size_t>(dos.e_lfanew);

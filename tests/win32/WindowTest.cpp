@@ -13,6 +13,7 @@
 #include "app/win32/TApplication.h"
 #include "app/win32/fQuorvel.h"
 #include "calc/NumberText.h"
+#include "tests/BuildTreePaths.h"
 #include "tests/win32/fakecamera/FakeCameraControl.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(WindowTest, SettingsChangeSwitchesToTheUsersSeparator) {
 }
 
 TEST_F(WindowTest, TheWindowReleasesItsCameraWhenDestroyed) {
-  const HMODULE server = LoadLibraryA(FAKE_CAMERA_SERVER);
+  const HMODULE server = LoadLibraryA(kFakeCameraServerPath);
   ASSERT_NE(server, nullptr);
   const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
       reinterpret_cast<void*>(GetProcAddress(server, kFakeCameraControlSymbol)));
