@@ -34,10 +34,33 @@ is_installed() {
     grep -qx -e "install ok installed $wanted" -e "install ok installed all"
 }
 
+# apt_get WHY ARGS...: apt-get ARGS as root (WHY says why root is needed),
+# asking nothing (sudo would drop an exported DEBIAN_FRONTEND, so it is passed
+# on the command). While another program holds apt's or dpkg's locks (an
+# unattended upgrade, an install in another terminal) it waits, for up to a
+# quarter of an hour, rather than failing: apt-get itself waits for none of
+# the locks that `update` takes.
+apt_get() {
+  local why=$1 status errors said_so="" deadline=$((SECONDS + 900))
+  shift
+  errors=$(mktemp)
+  while true; do
+    status=0
+    as_root "$why" env DEBIAN_FRONTEND=noninteractive apt-get "$@" 2>"$errors" || status=$?
+    if [ "$status" -ne 0 ] && grep -q -e "Could not get lock" -e "Unable to lock" "$errors" && [ "$SECONDS" -lt "$deadline" ]; then
+      [ -n "$said_so" ] || echo "waiting for apt's lock: $(grep -m 1 -o 'held by process.*' "$errors" || echo 'another program holds it')"
+      said_so=yes
+      sleep 3
+      continue
+    fi
+    cat "$errors" >&2
+    rm -f "$errors"
+    return "$status"
+  done
+}
+
 # install_missing PACKAGE...: installs those of the packages that are not
-# installed yet, with apt-get; nothing at all when every one is there. apt-get
-# asks nothing (sudo would drop an exported DEBIAN_FRONTEND, so it is passed
-# on the command).
+# installed yet, with apt-get; nothing at all when every one is there.
 install_missing() {
   local package missing=()
   for package in "$@"; do
@@ -46,7 +69,7 @@ install_missing() {
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "installing: ${missing[*]}"
   local what="${missing[*]} must be installed"
-  as_root "$what" apt-get update -qq || fail "apt-get update could not read the package lists (its messages are above)"
-  as_root "$what" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+  apt_get "$what" update -qq || fail "apt-get update could not read the package lists (its messages are above)"
+  apt_get "$what" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
     fail "apt-get could not install ${missing[*]} (its messages are above)"
 }

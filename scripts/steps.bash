@@ -44,6 +44,23 @@ configure_tree() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || fail "cmake could not configure ${dir}/ (its messages are above)"
 }
 
+# configure_debian_tree DIR [CMAKE ARGS...]: a tree compiled as Debian
+# compiles its packages: dpkg-buildflags with all of Debian's hardening, on top
+# of RelWithDebInfo (whose -O2 -g are Debian's own). The Linux trees of ./test
+# and ./run and the package build are all made so, and differ in nothing else
+# they compile with, so the compiler cache compiles each file they share once.
+# (CMake reads no CPPFLAGS: they go in front of the C++ flags.)
+configure_debian_tree() {
+  local dir=$1 cppflags cxxflags ldflags
+  shift
+  cppflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS) &&
+    cxxflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) &&
+    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS) ||
+    fail "dpkg-buildflags could not give Debian's build flags"
+  configure_tree "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=${cppflags} ${cxxflags}" \
+    "-DCMAKE_EXE_LINKER_FLAGS=${ldflags}" "$@"
+}
+
 # build_tree DIR [TARGET...]: ninja's own messages stay on screen; the reason
 # given is what it could not build.
 build_tree() {
