@@ -1,20 +1,25 @@
 # Every compilation goes through ccache when it is installed, with one cache
 # for all of this user's build trees and clones of Quorvel: the same source
 # compiled with the same flags is compiled once, whichever tree or folder asks
-# again (the sanitizer tree after a clean clone's, CI's clone after the
-# working copy's).
+# again (the package build after the Linux build, CI's clone after the working
+# copy's).
 #
 # ccache gives another folder's object only when nothing in it names the folder
 # it was made in, so
-# - paths under this clone's root are made relative before hashing (base
-#   dir): the same file in /a/quorvel and /b/quorvel hashes the same;
-# - the debug information names the root as "." and the build folder as
-#   ./build... instead of their absolute paths, so an object taken from another
-#   clone carries no trace of it (and ccache then leaves the working folder
-#   out of the hash, as it does whenever the two agree);
+# - paths under this clone's root are made relative before hashing and
+#   compiling (base dir): the compiler sees ../calc/Optics.cpp, whichever clone
+#   or build tree it compiles in;
+# - the debug information names the build tree, where the compiler ran, "."
+#   instead of its absolute path: with the relative paths above, every tree
+#   and clone writes the same debug information (and ccache hashes that "."
+#   for the folder, so its objects pass between them). A debugger finds the
+#   sources from the build tree.
 # - precompiled headers are allowed (they change nothing ccache would miss
 #   here: no __DATE__ or __TIME__ in the code, and the defines are the ones on
-#   the command line, which ccache hashes).
+#   the command line, which ccache hashes), and so are headers the build has
+#   only just made (the precompiled ones, moc's): ccache hashes what they hold
+#   either way, but by default it will not trust a header younger than the
+#   compilation in its manifest, and compiles again.
 # The cache is bounded by QUORVEL_CCACHE_MAX_SIZE and lives in
 # QUORVEL_CCACHE_DIR; the README says how to empty it.
 find_program(QUORVEL_CCACHE ccache)
@@ -40,8 +45,8 @@ set(launcher /usr/bin/env
     CCACHE_DIR=${cacheDir}
     CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
     CCACHE_MAXSIZE=${QUORVEL_CCACHE_MAX_SIZE}
-    CCACHE_SLOPPINESS=pch_defines,time_macros
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     ${QUORVEL_CCACHE})
 set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
 set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
-add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.>)
+add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-fdebug-prefix-map=${PROJECT_BINARY_DIR}=.>)

@@ -38,24 +38,6 @@ set(compressManualsAndChangelogs [[
   endforeach()
   set(CMAKE_INSTALL_MANIFEST_FILES "${installed}")
 ]])
-# Stripping at install (CPack's CPACK_STRIP_FILES) strips the programs but not
-# the static libraries of quorvel-dev: they lose their debug information here,
-# as Debian's dh_strip treats archives, keeping the symbols a linker needs.
-string(CONFIGURE [[
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-      if(file MATCHES "\\.a$")
-        execute_process(COMMAND "@CMAKE_STRIP@" --strip-debug --remove-section=.comment --enable-deterministic-archives
-                                "$ENV{DESTDIR}${file}" RESULT_VARIABLE failed)
-        if(failed)
-          message(FATAL_ERROR "strip could not strip $ENV{DESTDIR}${file}")
-        endif()
-      endif()
-    endforeach()
-  endif()
-]] stripArchives @ONLY)
-install(CODE "${stripArchives}" COMPONENT quorvel-dev)
-
 foreach(package IN LISTS QUORVEL_PACKAGES)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})

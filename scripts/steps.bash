@@ -44,20 +44,26 @@ configure_tree() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || fail "cmake could not configure ${dir}/ (its messages are above)"
 }
 
+# The trees the scripts build are optimised as the Debian package is (-O2),
+# without debug information, which would take a third of their compile time:
+# a tree to debug in is made by hand (the sanitizer tree, a Debug build, has it).
+optimised_release=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+
 # configure_debian_tree DIR [CMAKE ARGS...]: a tree compiled as Debian
-# compiles its packages: dpkg-buildflags with all of Debian's hardening, on top
-# of RelWithDebInfo (whose -O2 -g are Debian's own). The Linux trees of ./test
-# and ./run and the package build are all made so, and differ in nothing else
-# they compile with, so the compiler cache compiles each file they share once.
-# (CMake reads no CPPFLAGS: they go in front of the C++ flags.)
+# compiles its packages, with all of Debian's hardening (dpkg-buildflags; CMake
+# reads no CPPFLAGS, so they go in front of the C++ flags). The Linux trees of
+# ./test and ./run and the package build are all made so and differ in nothing
+# else they compile with, so the compiler cache compiles each file they share
+# once. Without dpkg's own mapping of the build's paths (fixfilepath,
+# fixdebugpath), which would tell the trees apart: cmake/CompilerCache.cmake
+# maps them alike.
 configure_debian_tree() {
   local dir=$1 cppflags cxxflags ldflags
+  local -x DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath,-fixdebugpath" DEB_CXXFLAGS_MAINT_STRIP=-g
   shift
-  cppflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS) &&
-    cxxflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) &&
-    ldflags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS) ||
-    fail "dpkg-buildflags could not give Debian's build flags"
-  configure_tree "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=${cppflags} ${cxxflags}" \
+  cppflags=$(dpkg-buildflags --get CPPFLAGS) && cxxflags=$(dpkg-buildflags --get CXXFLAGS) &&
+    ldflags=$(dpkg-buildflags --get LDFLAGS) || fail "dpkg-buildflags could not give Debian's build flags"
+  configure_tree "$dir" "${optimised_release[@]}" "-DCMAKE_CXX_FLAGS=${cppflags} ${cxxflags}" \
     "-DCMAKE_EXE_LINKER_FLAGS=${ldflags}" "$@"
 }
 
@@ -101,25 +107,68 @@ failed_tests() {
 #   report_run_record     last thing: the table of times and the cache's hit rate
 start_run_record() {
   run_record=$(mktemp -d -t quorvel-run.XXXXXX)
-  trap 'rm -rf "$run_record"' EXIT
-  export QUORVEL_STEP_TIMES=$run_record/steps CCACHE_STATSLOG=$run_record/ccache-stats
   run_started=$(date +%s.%N)
+  beside_pid=""
+  trap end_run_record EXIT
+  export QUORVEL_STEP_TIMES=$run_record/steps CCACHE_STATSLOG=$run_record/ccache-stats
+}
+
+end_run_record() {
+  [ -z "$beside_pid" ] || kill "$beside_pid" 2>/dev/null   # nothing of a failed run goes on after it
+  rm -rf "$run_record"
+}
+
+# run_beside SCRIPT ARGS...: starts a script of ours that needs one core and
+# nothing else (the fuzzing) beside the steps that follow, which leave the
+# second core mostly idle; its output is held back until wait_beside shows
+# it, and its steps are timed apart.
+run_beside() {
+  (
+    status=0
+    QUORVEL_STEP_TIMES=$run_record/steps-beside "$@" >"$run_record/beside.log" 2>&1 || status=$?
+    printf '%s\t\n' "$(date +%s.%N)" >>"$run_record/steps-beside"   # when its last step ended
+    exit "$status"
+  ) &
+  beside_pid=$!
+}
+
+# wait_beside: waits for the script that run_beside started and shows its
+# output; when it failed, the run ends as that script ended, with its last
+# line naming the step.
+wait_beside() {
+  local status=0
+  wait "$beside_pid" || status=$?
+  beside_pid=""
+  cat "$run_record/beside.log"
+  [ "$status" -eq 0 ] && return 0
+  current_step="the script run beside the others"
+  [ "$status" -gt 128 ] && fail "it was stopped by signal $((status - 128))"
+  exit "$status"
 }
 
 report_run_record() {
   local ended
   ended=$(date +%s.%N)
+  printf '%s\t\n' "$ended" >>"$QUORVEL_STEP_TIMES"
   echo "== how long each step took"
-  # Steps follow one another, so each one lasts until the next begins.
-  awk -F '\t' -v started="$run_started" -v ended="$ended" '
-    { begun[NR] = $1; name[NR] = $2 }
-    END {
-      for (i = 1; i <= NR; i++)
-        printf "%7.1f s  %s\n", (i < NR ? begun[i + 1] : ended) - begun[i], name[i]
-      total = ended - started
-      printf "%7.1f s  in all (%d min %02d s)\n", total, total / 60, total % 60
-    }' "$QUORVEL_STEP_TIMES"
+  steps_table "$QUORVEL_STEP_TIMES"
+  if [ -s "$run_record/steps-beside" ]; then
+    echo "  beside those:"
+    steps_table "$run_record/steps-beside"
+  fi
+  awk -v started="$run_started" -v ended="$ended" 'BEGIN {
+    total = ended - started
+    printf "%7.1f s  in all (%d min %02d s)\n", total, total / 60, total % 60 }'
   echo "== $(compiler_cache_hits)"
+}
+
+# steps_table FILE: each step of FILE (lines of start time and name, the last
+# with no name for the end) with how long it took: steps follow one another,
+# so each lasts until the next begins.
+steps_table() {
+  awk -F '\t' '
+    NR > 1 { printf "%7.1f s  %s\n", $1 - begun, name }
+    { begun = $1; name = $2 }' "$1"
 }
 
 # compiler_cache_hits: one line on what the compiler cache did in this run.
