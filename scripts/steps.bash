@@ -114,7 +114,9 @@ start_run_record() {
 }
 
 end_run_record() {
-  [ -z "$beside_pid" ] || kill "$beside_pid" 2>/dev/null   # nothing of a failed run goes on after it
+  # Nothing of a failed run goes on after it: the script beside, and what it
+  # started, are one process group.
+  [ -z "$beside_pid" ] || kill -- "-$beside_pid" 2>/dev/null
   rm -rf "$run_record"
 }
 
@@ -123,6 +125,7 @@ end_run_record() {
 # second core mostly idle; its output is held back until wait_beside shows
 # it, and its steps are timed apart.
 run_beside() {
+  set -m   # (a process group of its own)
   (
     status=0
     QUORVEL_STEP_TIMES=$run_record/steps-beside "$@" >"$run_record/beside.log" 2>&1 || status=$?
@@ -130,6 +133,7 @@ run_beside() {
     exit "$status"
   ) &
   beside_pid=$!
+  set +m
 }
 
 # wait_beside: waits for the script that run_beside started and shows its
