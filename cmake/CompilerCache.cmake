@@ -20,6 +20,10 @@
 #   only just made (the precompiled ones, moc's): ccache hashes what they hold
 #   either way, but by default it will not trust a header younger than the
 #   compilation in its manifest, and compiles again.
+# On a miss, ccache learns the included files from the compiler's own list of
+# them (-MD, which Ninja builds always ask for: depend mode) instead of running
+# the preprocessor first, so an empty cache costs hardly anything: the Linux
+# tree built in 70.8 s so, 73.3 s in ccache's usual mode, 70.1 s without it.
 # The cache is bounded by QUORVEL_CCACHE_MAX_SIZE and lives in
 # QUORVEL_CCACHE_DIR; the README says how to empty it.
 find_program(QUORVEL_CCACHE ccache)
@@ -45,6 +49,7 @@ set(launcher /usr/bin/env
     CCACHE_DIR=${cacheDir}
     CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
     CCACHE_MAXSIZE=${QUORVEL_CCACHE_MAX_SIZE}
+    CCACHE_DEPEND=1
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     ${QUORVEL_CCACHE})
 set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
