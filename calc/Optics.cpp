@@ -11,9 +11,8 @@
 namespace quorvel {
 namespace {
 
-// Seconds of arc in one radian, as a whole number; it and the other two
-// constants are exact in any binary format.
-constexpr Extended kArcSecondsPerRadian = Extended(206265);
+// The constants are whole numbers, exact in any binary format.
+constexpr Extended kArcSecondsPerRadianExtended = Extended(kArcSecondsPerRadian);
 constexpr Extended kMicrometresPerMillimetreTimesTwo = Extended(2000);  // mean of two sizes, um -> mm
 constexpr Extended kArcSecondsPerMinute = Extended(60);
 
@@ -85,7 +84,7 @@ OpticsResult ComputeOptics(const OpticsInput& boxes) {
   const double distance = Hold(Sqrt(squaredSum));
   const double pixelSize = Hold((Extended(pixX) + Extended(pixY)) / kMicrometresPerMillimetreTimesTwo);
   const double separation = Hold(Extended(sepMin) * kArcSecondsPerMinute + Extended(sepSec));
-  const Extended scaledLength = kArcSecondsPerRadian * Extended(pixelSize) * Extended(distance);
+  const Extended scaledLength = kArcSecondsPerRadianExtended * Extended(pixelSize) * Extended(distance);
   const double focalLength = Hold(Divide(scaledLength, Extended(separation)));
 
   const Extended aperture = Read(boxes.Aperture);

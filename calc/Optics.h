@@ -20,6 +20,9 @@ struct OpticsInput {
   std::string_view PixYe;
 };
 
+// Seconds of arc in one radian, as the calculation rounds it: a whole number.
+inline constexpr int kArcSecondsPerRadian = 206265;
+
 struct OpticsResult {
   std::string FocalLength;  // whole millimetres, at least 3 characters
   std::string Ratio;        // one decimal, at least 3 characters

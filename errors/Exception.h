@@ -106,4 +106,7 @@ class EOleException : public ErrorKind<EOleSysError, "EOleException"> {
 // An object does not provide the interface the program asked it for.
 using EIntfCastError = ErrorKind<Exception, "EIntfCastError">;
 
+// A file that could not be read as an image.
+using EImageError = ErrorKind<Exception, "EImageError">;
+
 }  // namespace quorvel
