@@ -34,13 +34,14 @@ namespace {
 
 // The ways a field's unit is written after it, for each of the three fields.
 // Declinations take the Unicode degree sign and primes as web pages write
-// them, in UTF-8, beside the letters and the ASCII apostrophe and quote.
-using FieldMarks = std::array<std::array<std::string_view, 3>, 3>;
+// them, in UTF-8, beside the letters, the ASCII apostrophe and quote, and two
+// apostrophes for the seconds.
+using FieldMarks = std::array<std::array<std::string_view, 4>, 3>;
 constexpr FieldMarks kHourMarks = {{{"h"}, {"m"}, {"s"}}};
 constexpr FieldMarks kDegreeMarks = {{
     {"d", "\xC2\xB0"},            // U+00B0 degree sign
     {"m", "'", "\xE2\x80\xB2"},   // U+2032 prime
-    {"s", "\"", "\xE2\x80\xB3"},  // U+2033 double prime
+    {"s", "\"", "''", "\xE2\x80\xB3"},  // U+2033 double prime
 }};
 // U+2212, the minus sign of typeset negative declinations.
 constexpr std::string_view kMinusSign = "\xE2\x88\x92";
@@ -81,7 +82,7 @@ class Cursor {
     return true;
   }
 
-  bool TakeAny(const std::array<std::string_view, 3>& choices) {
+  bool TakeAny(const FieldMarks::value_type& choices) {
     for (std::string_view choice : choices) {
       if (Take(choice)) return true;
     }
