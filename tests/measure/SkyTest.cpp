@@ -339,4 +339,58 @@ TEST(AngularSeparation, AgreesWithTheChordAtHighPrecision) {
   }
 }
 
+// ---- The separation boxes ----
+
+// The double whose product with 360000, rounded as the conversion rounds it,
+// is exactly `hundredths` (of an arc second): a tie for the rounding to 0.01".
+// NaN when none of the doubles nearest hundredths / 360000 is.
+double DegreesWithHundredths(double hundredths) {
+  double degrees = hundredths / 360000;
+  for (int step = 0; step < 8; ++step) {
+    if (degrees * 360000 == hundredths) return degrees;
+    degrees = std::nextafter(degrees, degrees * 360000 < hundredths ? HUGE_VAL : 0.0);
+  }
+  return NAN;
+}
+
+TEST(ToArcMinutesSeconds, WholeMinutesAndSecondsToTheHundredth) {
+  const struct {
+    double degrees;
+    long long minutes;
+    double seconds;  // the double nearest the two-decimal value, as the box shows it
+    const char* why;
+  } cases[] = {
+      {0, 0, 0, "zero"},
+      {1.0 / 60, 1, 0, "exactly one minute"},
+      {2.5 / 60, 2, 30, "2' 30\""},
+      {59.994 / 3600, 0, 59.99, "rounds down below the minute"},
+      {59.9951 / 3600, 1, 0, "rounds up into the next minute, the seconds 0"},
+      {59.996 / 3600, 1, 0, ""},
+      {DegreesWithHundredths(5999.5), 1, 0, "a tie at 59.995\" goes away from zero, into the next minute"},
+      {(60 + 59.996) / 3600, 2, 0, "the carry from a later minute"},
+      {1.0 / 128, 0, 28.13, "28.125\" exactly, a tie: away from zero (to even would give 28.12)"},
+      {5.0 / 128, 2, 20.63, "2' 20.625\" exactly: away from zero (to even would give 20.62)"},
+      {0.004 / 3600, 0, 0, "below half a hundredth"},
+      {12.345678 / 3600, 0, 12.35, "more decimals than the box shows"},
+      {24.0 / 60, 24, 0, "24', about the separation of a wide pair"},
+      {123.456789, 7407, 24.44, "degrees x 60 minutes: 444444.44\""},
+      {180, 10800, 0, "the largest separation"},
+      {180 - 0.001 / 3600, 10800, 0, "0.001\" below it carries into 10800'"},
+      {-2.5 / 60, -2, -30, "a negative angle gives both parts negative"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(std::isnan(c.degrees)) << c.why << ": no such double";
+    const auto angle = ToArcMinutesSeconds(c.degrees);
+    EXPECT_EQ(angle.Minutes, c.minutes) << c.why;
+    EXPECT_EQ(angle.Seconds, c.seconds) << c.why;
+  }
+}
+
+TEST(ToArcMinutesSeconds, ATinyNegativeAngleIsZero) {
+  const auto angle = ToArcMinutesSeconds(-0.001 / 3600);
+  EXPECT_EQ(angle.Minutes, 0);
+  EXPECT_EQ(angle.Seconds, 0);
+  EXPECT_FALSE(std::signbit(angle.Seconds)) << "no minus in the box";
+}
+
 }  // namespace
