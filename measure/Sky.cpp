@@ -39,8 +39,8 @@ namespace {
 using FieldMarks = std::array<std::array<std::string_view, 4>, 3>;
 constexpr FieldMarks kHourMarks = {{{"h"}, {"m"}, {"s"}}};
 constexpr FieldMarks kDegreeMarks = {{
-    {"d", "\xC2\xB0"},            // U+00B0 degree sign
-    {"m", "'", "\xE2\x80\xB2"},   // U+2032 prime
+    {"d", "\xC2\xB0"},                   // U+00B0 degree sign
+    {"m", "'", "\xE2\x80\xB2"},          // U+2032 prime
     {"s", "\"", "''", "\xE2\x80\xB3"},  // U+2033 double prime
 }};
 // U+2212, the minus sign of typeset negative declinations.
@@ -140,8 +140,8 @@ struct Reading {
   double Units() const { return fields[0]; }
   double Minutes() const { return fields[1]; }
   double Seconds() const { return fields[2]; }
-  // Hours or degrees, minutes and seconds together, in seconds: exact up to
-  // the last field, whose decimals round once.
+  // Hours or degrees, minutes and seconds together, in seconds: exact for
+  // whole fields, rounded only where the last field has decimals.
   double TotalSeconds() const { return Units() * kSecondsPerUnit + Minutes() * kSecondsPerMinute + Seconds(); }
   bool MinutesAndSecondsBelowSixty() const { return Minutes() < kSecondsPerMinute && Seconds() < kSecondsPerMinute; }
 };
