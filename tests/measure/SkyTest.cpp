@@ -239,7 +239,7 @@ class Real {
   mpfr_t value_;
 };
 
-// x degrees in radians.
+// `degrees` in radians.
 void ToRadians(mpfr_ptr radians, double degrees) {
   mpfr_const_pi(radians, MPFR_RNDN);
   mpfr_mul_d(radians, radians, degrees, MPFR_RNDN);
