@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QList>
+#include <QRgba64>
 #include <QString>
 #include <algorithm>
 #include <array>
@@ -16,10 +17,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "errors/Exception.h"
@@ -30,7 +33,7 @@ namespace {
 
 // Why a file is not an image, each said once.
 constexpr const char kEmptyFile[] = "the file is empty";
-constexpr const char kTruncatedFits[] = "the file is truncated: it ends before the image data its FITS header announces";
+constexpr const char kTruncatedFits[] = "the FITS file is truncated";
 constexpr const char kNoFitsImage[] = "the FITS file holds no image";
 constexpr const char kNoPixels[] = "the image has no pixels";
 constexpr const char kUnknownFormat[] = "not an image in any format this program reads";
@@ -41,7 +44,7 @@ constexpr const char kTooLarge[] = "the image is too large";
 // ---------------------------------------------------------------------------
 // Which reader
 
-enum class FileKind { Fits, Other };
+enum class FileKind { Fits, GzippedFits, Other };
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -62,7 +65,7 @@ FileKind KindOfFile(const std::string& path) {
   const std::string_view head(start.data(), got);
   if (head == kFitsStart) return FileKind::Fits;
   if (got >= 2 && static_cast<unsigned char>(head[0]) == 0x1f && static_cast<unsigned char>(head[1]) == 0x8b) {
-    return FileKind::Fits;
+    return FileKind::GzippedFits;
   }
   return FileKind::Other;
 }
@@ -87,13 +90,33 @@ struct FitsMessagesCleared {
   ~FitsMessagesCleared() { fits_clear_errmsg(); }
 };
 
-[[noreturn]] void FailFits(const std::string& path, int status) {
-  // A read past the file's end: the header announced more data than there is.
-  if (status == READ_ERROR || status == END_OF_FILE) Fail(path, kTruncatedFits);
-  char text[FLEN_STATUS] = {};
-  fits_get_errstatus(status, text);
-  Fail(path, std::string("the FITS file cannot be read: ") + text);
-}
+// An open FITS file, with what is needed to say why it fails.
+struct FitsReading {
+  const std::string& Path;
+  fitsfile* File;
+  // Its size, unless CFITSIO unpacked it from a gzipped file.
+  std::optional<std::uintmax_t> SizeOnDisk;
+
+  [[noreturn]] void Fail(int status) const {
+    if (IsTruncated(status)) measure::Fail(Path, kTruncatedFits);
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    measure::Fail(Path, std::string("the FITS file cannot be read: ") + text);
+  }
+
+ private:
+  // A read past the file's end, or a failure in an HDU whose header sets out
+  // more data than the file holds (CFITSIO reports a tile-compressed image
+  // cut short as a missing tile).
+  bool IsTruncated(int status) const {
+    if (status == READ_ERROR || status == END_OF_FILE) return true;
+    if (!File || !SizeOnDisk) return false;
+    LONGLONG headerStart = 0, dataStart = 0, dataEnd = 0;
+    int addressStatus = 0;
+    fits_get_hduaddrll(File, &headerStart, &dataStart, &dataEnd, &addressStatus);
+    return addressStatus == 0 && static_cast<std::uintmax_t>(dataEnd) > *SizeOnDisk;
+  }
+};
 
 // A header value that is a positive finite number; anything else (missing,
 // text, zero, negative) counts as absent.
@@ -186,20 +209,20 @@ struct FitsImageAt {
 
 // Moves to the first HDU holding an image of two or more axes, all of them
 // of non-zero length.
-FitsImageAt FindFitsImage(const std::string& path, fitsfile* file) {
+FitsImageAt FindFitsImage(const FitsReading& fits) {
   bool emptyImageSeen = false;
   for (int hdu = 1;; ++hdu) {
     int type = 0, status = 0;
-    if (fits_movabs_hdu(file, hdu, &type, &status) != 0) {
-      if (status != END_OF_FILE) FailFits(path, status);
-      Fail(path, emptyImageSeen ? kNoPixels : kNoFitsImage);
+    if (fits_movabs_hdu(fits.File, hdu, &type, &status) != 0) {
+      if (status != END_OF_FILE) fits.Fail(status);
+      Fail(fits.Path, emptyImageSeen ? kNoPixels : kNoFitsImage);
     }
     if (type != IMAGE_HDU) continue;
     int axisCount = 0;
-    if (fits_get_img_dim(file, &axisCount, &status) != 0) FailFits(path, status);
+    if (fits_get_img_dim(fits.File, &axisCount, &status) != 0) fits.Fail(status);
     if (axisCount < 2) continue;
     std::vector<LONGLONG> axes(static_cast<std::size_t>(axisCount));
-    if (fits_get_img_sizell(file, axisCount, axes.data(), &status) != 0) FailFits(path, status);
+    if (fits_get_img_sizell(fits.File, axisCount, axes.data(), &status) != 0) fits.Fail(status);
     if (std::all_of(axes.begin(), axes.end(), [](LONGLONG length) { return length > 0; })) return {hdu, axes};
     emptyImageSeen = true;
   }
@@ -217,8 +240,8 @@ std::string NoteFor(const FitsImageAt& at) {
 // Reads the first plane straight into the image's floats: CFITSIO applies
 // BZERO and BSCALE and gives blanks (BLANK, or NaN in floating-point data) as
 // the null value.
-void ReadFirstPlane(const std::string& path, fitsfile* file, const FitsImageAt& at, Image& image) {
-  if (at.Axes[0] > INT_MAX || at.Axes[1] > INT_MAX || at.Axes[0] * at.Axes[1] > INT_MAX) Fail(path, kTooLarge);
+void ReadFirstPlane(const FitsReading& fits, const FitsImageAt& at, Image& image) {
+  if (at.Axes[0] > INT_MAX || at.Axes[1] > INT_MAX || at.Axes[0] * at.Axes[1] > INT_MAX) Fail(fits.Path, kTooLarge);
   image.Width = static_cast<int>(at.Axes[0]);
   image.Height = static_cast<int>(at.Axes[1]);
   const LONGLONG count = at.Axes[0] * at.Axes[1];
@@ -230,34 +253,38 @@ void ReadFirstPlane(const std::string& path, fitsfile* file, const FitsImageAt& 
   std::vector<LONGLONG> last = first;
   last[0] = at.Axes[0], last[1] = at.Axes[1];
   float lastValue = 0;
-  if (fits_read_pixll(file, TFLOAT, last.data(), 1, &blank, &lastValue, &anyBlank, &status) != 0) {
-    FailFits(path, status);
+  if (fits_read_pixll(fits.File, TFLOAT, last.data(), 1, &blank, &lastValue, &anyBlank, &status) != 0) {
+    fits.Fail(status);
   }
   image.Pixels.resize(static_cast<std::size_t>(count));
-  if (fits_read_pixll(file, TFLOAT, first.data(), count, &blank, image.Pixels.data(), &anyBlank, &status) != 0) {
-    FailFits(path, status);
+  if (fits_read_pixll(fits.File, TFLOAT, first.data(), count, &blank, image.Pixels.data(), &anyBlank, &status) != 0) {
+    fits.Fail(status);
   }
 }
 
-ImageFile ReadFits(const std::string& path) {
+ImageFile ReadFits(const std::string& path, FileKind kind) {
   const FitsMessagesCleared cleared;  // declared first: left behind by closing too
   fitsfile* opened = nullptr;
   int status = 0;
   // The disk-file form takes the name as it is, without CFITSIO's extended
   // syntax, in which brackets in a name would select parts of the file.
-  if (fits_open_diskfile(&opened, path.c_str(), READONLY, &status) != 0) {
-    if (opened) FitsCloser{}(opened);
-    FailFits(path, status);
-  }
+  const bool opens = fits_open_diskfile(&opened, path.c_str(), READONLY, &status) == 0;
   const FitsFile file(opened);
-  const FitsImageAt at = FindFitsImage(path, file.get());
+  std::optional<std::uintmax_t> sizeOnDisk;
+  std::error_code sizeUnknown;
+  if (const auto size = std::filesystem::file_size(path, sizeUnknown); kind == FileKind::Fits && !sizeUnknown) {
+    sizeOnDisk = size;
+  }
+  const FitsReading fits{path, file.get(), sizeOnDisk};
+  if (!opens) fits.Fail(status);
+  const FitsImageAt at = FindFitsImage(fits);
 
   ImageFile read;
   read.Facts.FirstRowAtBottom = true;
   read.Facts.Note = NoteFor(at);
-  ReadFirstPlane(path, file.get(), at, read.Pixels);
+  ReadFirstPlane(fits, at, read.Pixels);
   int bitpix = 0;
-  if (fits_get_img_type(file.get(), &bitpix, &status) != 0) FailFits(path, status);
+  if (fits_get_img_type(file.get(), &bitpix, &status) != 0) fits.Fail(status);
   read.Pixels.Ceiling = CeilingOf(file.get(), bitpix, read.Pixels.Pixels);
   ReadPixelSize(file.get(), read.Facts);
   read.Facts.FocalLength = PositiveKey(file.get(), "FOCALLEN");
@@ -305,13 +332,44 @@ bool HasMoreThanEightBitsAChannel(QImage::Format format) {
   }
 }
 
-template <class Level>
-void CopyGreyLevels(const QImage& grey, Image& image) {
+// The weights of the red and blue channels in luminance (ITU-R BT.709, the
+// ones Qt takes for sRGB); green has the rest.
+constexpr double kRedWeight = 0.2126;
+constexpr double kBlueWeight = 0.0722;
+
+// Each pixel's grey level, taken with `levelOf` from one row of `decoded`
+// holding `Level`s.
+template <class Level, class LevelOf>
+void CopyLevels(const QImage& decoded, Image& image, LevelOf levelOf) {
   image.Pixels.resize(static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height));
   float* out = image.Pixels.data();
   for (int row = 0; row < image.Height; ++row) {
-    const auto* levels = reinterpret_cast<const Level*>(grey.constScanLine(row));
-    out = std::copy(levels, levels + image.Width, out);
+    const auto* levels = reinterpret_cast<const Level*>(decoded.constScanLine(row));
+    out = std::transform(levels, levels + image.Width, out, levelOf);
+  }
+}
+
+// Grey images of 16 bits are taken as they are and those of 8 bits after
+// Qt's own conversion. Colour of more than 8 bits a channel is weighed here
+// instead, linearly on the values as stored: such files hold linear data
+// (stacked or calibrated frames), and Qt 6.4's 16-bit grey conversion takes
+// them for sRGB and loses the faintest levels (all of 0 to 111 become 0).
+void TakeLuminance(QImage& decoded, Image& image) {
+  if (decoded.format() == QImage::Format_Grayscale16) {
+    image.Ceiling = 65535;
+    CopyLevels<std::uint16_t>(decoded, image, [](std::uint16_t level) { return static_cast<float>(level); });
+  } else if (HasMoreThanEightBitsAChannel(decoded.format())) {
+    decoded.convertTo(QImage::Format_RGBX64);  // the same channels, widened to 16 bits
+    image.Ceiling = 65535;
+    // Written from green so that a grey pixel keeps its level exactly.
+    CopyLevels<QRgba64>(decoded, image, [](QRgba64 colour) {
+      const double green = colour.green();
+      return static_cast<float>(green + kRedWeight * (colour.red() - green) + kBlueWeight * (colour.blue() - green));
+    });
+  } else {
+    decoded.convertTo(QImage::Format_Grayscale8);
+    image.Ceiling = 255;
+    CopyLevels<std::uint8_t>(decoded, image, [](std::uint8_t level) { return static_cast<float>(level); });
   }
 }
 
@@ -331,20 +389,9 @@ ImageFile ReadWithQt(const std::string& path) {
   if (decoded.width() <= 0 || decoded.height() <= 0) Fail(path, kNoPixels);
 
   ImageFile read;
-  Image& image = read.Pixels;
-  image.Width = decoded.width();
-  image.Height = decoded.height();
-  // Qt's own luminance; converted in place where Qt can, so that the decoded
-  // colour image and its grey copy are not both held longer than needed.
-  if (HasMoreThanEightBitsAChannel(decoded.format())) {
-    decoded.convertTo(QImage::Format_Grayscale16);
-    image.Ceiling = 65535;
-    CopyGreyLevels<std::uint16_t>(decoded, image);
-  } else {
-    decoded.convertTo(QImage::Format_Grayscale8);
-    image.Ceiling = 255;
-    CopyGreyLevels<std::uint8_t>(decoded, image);
-  }
+  read.Pixels.Width = decoded.width();
+  read.Pixels.Height = decoded.height();
+  TakeLuminance(decoded, read.Pixels);
   return read;
 }
 
@@ -361,7 +408,8 @@ std::string BuildImageFileFilter() {
 }  // namespace
 
 ImageFile ReadImageFile(const std::string& path) {
-  return KindOfFile(path) == FileKind::Fits ? ReadFits(path) : ReadWithQt(path);
+  const FileKind kind = KindOfFile(path);
+  return kind == FileKind::Other ? ReadWithQt(path) : ReadFits(path, kind);
 }
 
 std::string_view ImageFileFilter() {
