@@ -26,8 +26,9 @@ constexpr double kBlackSigmas = 3;
 // every star being a white disc.
 constexpr double kWhiteSigmas = 1000;
 // The sky's grey level, as a fraction of white: dark grey (51 of 255), bright
-// enough that its noise shows and stars 5 sigma above it stand out (about 90
-// of 255 with the constants above), dark enough to read as night sky.
+// enough that its noise shows (one sigma either side is 39 to 60) and a star
+// 5 sigma above it stands out (84), dark enough to read as night sky. With
+// the constants above, 100 sigma is 174 and 500 sigma 231.
 constexpr double kSkyGrey = 0.2;
 
 struct SkyLevel {
