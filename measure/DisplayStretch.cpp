@@ -78,7 +78,9 @@ SkyLevel MeasureSky(std::vector<float> sample) {
   return sky;
 }
 
-double AsinhCurve(double t, double strength) { return strength > 0 ? std::asinh(strength * t) / std::asinh(strength) : t; }
+double AsinhCurve(double t, double strength) {
+  return strength > 0 ? std::asinh(strength * t) / std::asinh(strength) : t;
+}
 
 // The curve's strength that puts `t` (the sky's place between Black and
 // White) at the grey level `grey`. The curve's value at t grows with the
@@ -106,7 +108,9 @@ DisplayStretch ChooseDisplayStretch(const Image& image) {
   double white = sky.Median + kWhiteSigmas * sky.Sigma;
   if (image.Ceiling > sky.Median) white = std::min(white, image.Ceiling);
   stretch.White = static_cast<float>(white);
-  if (!(stretch.White > stretch.Black)) stretch.White = std::nextafter(stretch.Black, std::numeric_limits<float>::infinity());
+  if (!(stretch.White > stretch.Black)) {
+    stretch.White = std::nextafter(stretch.Black, std::numeric_limits<float>::infinity());
+  }
 
   const double skyPlace = (sky.Median - stretch.Black) / (static_cast<double>(stretch.White) - stretch.Black);
   stretch.Asinh = static_cast<float>(StrengthPlacing(skyPlace, kSkyGrey));
@@ -127,19 +131,35 @@ void RenderGrey(const Image& image, const DisplayStretch& stretch, bool firstRow
   }
   const float black = stretch.Black;
   // A White at or below Black makes a threshold at Black.
-  const float stepsPerValue = stretch.White > black ? kSteps / (stretch.White - black)
-                                                    : std::numeric_limits<float>::infinity();
+  const float stepsPerValue =
+      stretch.White > black ? kSteps / (stretch.White - black) : std::numeric_limits<float>::infinity();
   const std::uint8_t* table = levels.data();
-  for (int row = 0; row < image.Height; ++row) {
-    const float* values = image.Pixels.data() + static_cast<std::size_t>(row) * image.Width;
-    std::uint8_t* out = grey + (firstRowAtBottom ? image.Height - 1 - row : row) * bytesPerRow;
-    for (int column = 0; column < image.Width; ++column) {
-      const float value = values[column];
-      // Written so that NaN fails the first test and lands on black.
-      float step = value > black ? (value - black) * stepsPerValue : 0.0f;
-      step = step < kSteps ? step : kSteps;
-      out[column] = table[static_cast<int>(step)];
+  // Written so that NaN fails the first test and lands on black, and so that
+  // every operation runs for every value (a select, not a branch, which the
+  // compiler may then do in vector registers).
+  const auto stepOf = [black, stepsPerValue](float value) {
+    const float above = (value - black) * stepsPerValue;
+    const float step = value > black ? above : 0.0f;
+    return static_cast<std::int32_t>(step < kSteps ? step : kSteps);
+  };
+  // In chunks of a fixed length, so that the compiler computes a chunk's
+  // steps in vector registers (at -O2 it does so only for loops of a known
+  // length, and only with -fno-trapping-math, which measure/CMakeLists.txt
+  // gives this file); the table is then read one pixel at a time, unrolled.
+  // 16 megapixels take about 35 ms here, against 43 ms pixel by pixel.
+  constexpr int kChunk = 16;
+  const int width = image.Width, height = image.Height;
+  for (int row = 0; row < height; ++row) {
+    const float* values = image.Pixels.data() + static_cast<std::size_t>(row) * width;
+    std::uint8_t* out = grey + (firstRowAtBottom ? height - 1 - row : row) * bytesPerRow;
+    int column = 0;
+    for (; column + kChunk <= width; column += kChunk) {
+      std::int32_t steps[kChunk];
+      for (int i = 0; i < kChunk; ++i) steps[i] = stepOf(values[column + i]);
+#pragma GCC unroll 16
+      for (int i = 0; i < kChunk; ++i) out[column + i] = table[steps[i]];
     }
+    for (; column < width; ++column) out[column] = table[stepOf(values[column])];
   }
 }
 

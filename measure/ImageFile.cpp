@@ -400,7 +400,9 @@ std::string BuildImageFileFilter() {
   // Qt's formats as this machine's plugins give them (no TIFF without its
   // plugin); their names are their files' extensions.
   std::set<std::string> qtFormats;
-  for (const QByteArray& format : QImageReader::supportedImageFormats()) qtFormats.insert(format.toLower().toStdString());
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    qtFormats.insert(format.toLower().toStdString());
+  }
   for (const std::string& format : qtFormats) patterns += " *." + format;
   return "Images (" + patterns + ");;All files (*)";
 }

@@ -105,7 +105,9 @@ TEST(DisplayStretch, BrightStarIsGradedNotAWhiteDisc) {
   EXPECT_LT(white, visible / 4) << "but only its core";
   EXPECT_GT(levels.size(), 40u) << "the rest in many levels";
   // Outward from the centre the levels fall.
-  const auto along = [&grey](int offset) { return grey[static_cast<std::size_t>(kBrightStar.row) * kSize + kBrightStar.column + offset]; };
+  const auto along = [&grey](int offset) {
+    return grey[static_cast<std::size_t>(kBrightStar.row) * kSize + kBrightStar.column + offset];
+  };
   for (int offset = 2; offset < 7; ++offset) EXPECT_LT(along(offset + 1), along(offset)) << offset << " pixels out";
 }
 
@@ -117,7 +119,9 @@ TEST(DisplayStretch, ARampRendersFromBlackToWhiteWithoutGoingBack) {
     ramp.Height = 1;
     const float below = stretch.Black - (stretch.White - stretch.Black) * 0.01f;
     const float step = (stretch.White - stretch.Black) * 1.02f / static_cast<float>(ramp.Width - 1);
-    for (int column = 0; column < ramp.Width; ++column) ramp.Pixels.push_back(below + step * static_cast<float>(column));
+    for (int column = 0; column < ramp.Width; ++column) {
+      ramp.Pixels.push_back(below + step * static_cast<float>(column));
+    }
     const std::vector<std::uint8_t> grey = Render(ramp, stretch);
     EXPECT_EQ(grey.front(), 0) << "asinh " << stretch.Asinh;
     EXPECT_EQ(grey.back(), 255) << "asinh " << stretch.Asinh;
@@ -140,12 +144,20 @@ TEST(DisplayStretch, LinearValuesAndTheOddOnes) {
       {300, 255, "above White"},    {kNaN, 0, "a blank"},     {kInfinity, 255, "infinitely bright"},
       {-kInfinity, 0, "and dark"},
   };
+  // Four times over: 40 pixels, as RenderGrey does most of a row in chunks
+  // of 16 and the rest one by one.
+  constexpr int kRepeats = 4;
   Image image;
-  image.Width = static_cast<int>(std::size(cases));
+  image.Width = static_cast<int>(std::size(cases)) * kRepeats;
   image.Height = 1;
-  for (const auto& c : cases) image.Pixels.push_back(c.value);
+  for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    for (const auto& c : cases) image.Pixels.push_back(c.value);
+  }
   const std::vector<std::uint8_t> grey = Render(image, linear);
-  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(grey[i], cases[i].grey) << cases[i].why;
+  for (std::size_t i = 0; i < grey.size(); ++i) {
+    const auto& c = cases[i % std::size(cases)];
+    EXPECT_EQ(grey[i], c.grey) << c.why << ", pixel " << i;
+  }
 }
 
 // The file's first row at the top, or at the bottom as FITS images are shown;

@@ -226,7 +226,8 @@ TEST_F(ImageFileTest, HeaderGivesPixelSizeAndFocalLength) {
       {{{"XPIXSZ", 6.0}, {"PIXSIZE1", 3.0}, {"XBINNING", 2.0}}, 6.0, 6.0, "XPIXSZ", {},
        "XPIXSZ first, PIXSIZE1 unused"},
       {{{"XPIXSZ", 0.0}, {"PIXSIZE1", 3.0}}, 3.0, 3.0, "PIXSIZE1", {}, "XPIXSZ of 0 is absent"},
-      {{{"XPIXSZ", -4.0}, {"YPIXSZ", 4.0}}, {}, {}, "", {}, "a negative XPIXSZ is absent, and YPIXSZ alone is not used"},
+      {{{"XPIXSZ", -4.0}, {"YPIXSZ", 4.0}}, {}, {}, "", {},
+       "a negative XPIXSZ is absent, and YPIXSZ alone is not used"},
       {{{"XPIXSZ", Text("4.5um")}, {"PIXSIZE1", Text("n/a")}}, {}, {}, "", {}, "texts are not numbers"},
       {{{"XPIXSZ", Text("5.4")}}, 5.4, 5.4, "XPIXSZ", {},
        "a number in quotes is a number to CFITSIO"},
@@ -456,7 +457,9 @@ TEST_F(ImageFileTest, Tiff16BitGrey) {
   QImage image(5, 3, QImage::Format_Grayscale16);
   for (int row = 0; row < 3; ++row) {
     auto* levels = reinterpret_cast<quint16*>(image.scanLine(row));
-    for (int column = 0; column < 5; ++column) levels[column] = static_cast<quint16>(1000 * row + 60000 * (column == 4) + column);
+    for (int column = 0; column < 5; ++column) {
+      levels[column] = static_cast<quint16>(1000 * row + 60000 * (column == 4) + column);
+    }
   }
   QImageWriter writer(QString::fromStdString(path), "tiff");
   ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
