@@ -16,13 +16,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "errors/Exception.h"
@@ -41,6 +41,9 @@ constexpr const char kTooLarge[] = "the image is too large";
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) { throw EImageError(path + ": " + reason); }
 
+// The system's own words for an error number ("No such file or directory").
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
 // ---------------------------------------------------------------------------
 // Which reader
 
@@ -55,11 +58,11 @@ struct FileCloser {
 // file itself (a gzipped file is taken for FITS: Qt reads none).
 FileKind KindOfFile(const std::string& path) {
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) Fail(path, std::strerror(errno));
+  if (!file) Fail(path, SystemReason(errno));
   std::array<char, 9> start{};
   const std::size_t got = std::fread(start.data(), 1, start.size(), file.get());
   // A folder opens on Linux and fails only on reading (EISDIR).
-  if (std::ferror(file.get())) Fail(path, std::strerror(errno));
+  if (std::ferror(file.get())) Fail(path, SystemReason(errno));
   if (got == 0) Fail(path, kEmptyFile);
   constexpr std::string_view kFitsStart = "SIMPLE  =";
   const std::string_view head(start.data(), got);
@@ -241,6 +244,8 @@ std::string NoteFor(const FitsImageAt& at) {
 // BZERO and BSCALE and gives blanks (BLANK, or NaN in floating-point data) as
 // the null value.
 void ReadFirstPlane(const FitsReading& fits, const FitsImageAt& at, Image& image) {
+  // Sides and pixel count within an int, as Image holds them (2^31 pixels
+  // would be 8 GB of floats).
   if (at.Axes[0] > INT_MAX || at.Axes[1] > INT_MAX || at.Axes[0] * at.Axes[1] > INT_MAX) Fail(fits.Path, kTooLarge);
   image.Width = static_cast<int>(at.Axes[0]);
   image.Height = static_cast<int>(at.Axes[1]);
@@ -386,7 +391,6 @@ ImageFile ReadWithQt(const std::string& path) {
     if (reader.error() == QImageReader::UnsupportedFormatError) Fail(path, kUnknownFormat);
     Fail(path, "the image cannot be read: " + reader.errorString().toStdString());
   }
-  if (decoded.width() <= 0 || decoded.height() <= 0) Fail(path, kNoPixels);
 
   ImageFile read;
   read.Pixels.Width = decoded.width();
