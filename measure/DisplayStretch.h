@@ -13,6 +13,11 @@ namespace quorvel::measure {
 struct DisplayStretch {
   float Black = 0;  // this value and below are black
   float White = 1;  // this value and above are white
+  // How strongly the values between are compressed towards White: with t
+  // running from 0 at Black to 1 at White, the grey level is
+  // asinh(Asinh * t) / asinh(Asinh), nearly linear for the faint values and
+  // logarithmic for the bright ones. 0 is a straight line.
+  float Asinh = 0;
 };
 
 // Chooses the stretch from a sample of the image's pixels.

@@ -10,10 +10,11 @@
 
 namespace quorvel::measure {
 
-// Reads the file at `path`: for FITS the first HDU that holds an image of two
-// or more axes (of three or more, the first plane), its pixels scaled by
-// BZERO and BSCALE with blanks as NaN, and the facts its header gives (rules
-// in ImageFile.cpp). Throws EImageError with the message "<path>: <reason>"
+// Reads the file at `path`, with the reader its content calls for whatever its
+// name: for FITS the first HDU that holds an image of two or more axes (of
+// three or more, the first plane), its pixels scaled by BZERO and BSCALE with
+// blanks as NaN, and the facts its header gives (rules in ImageFile.cpp); for
+// the other formats the luminance. Throws EImageError with the message "<path>: <reason>"
 // when the file cannot be read as an image: missing, unreadable, empty,
 // truncated, not an image, an image of no pixels.
 ImageFile ReadImageFile(const std::string& path);
