@@ -1,0 +1,476 @@
+#include "measure/StarCentre.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include <Eigen/Core>
+#include <unsupported/Eigen/NonLinearOptimization>
+
+#include "calc/NumberText.h"
+
+// Internally positions are in pixels from the centre of the first pixel
+// (column c, row r is at (c, r)); FITS positions are one more.
+
+namespace quorvel::measure {
+
+namespace {
+
+// The star is looked for within this distance of the click: a click may be
+// 3 px off the star's centre, the star's brightest pixel lies up to 0.71 px
+// from that centre, and the smoothed maximum may sit beside that pixel.
+constexpr double kSearchRadius = 4.5;
+// Below this many standard deviations of the background, the brightest pixel
+// could be noise: 5 sigma happens by chance about once in 3.5 million pixels,
+// and the search looks at about 60.
+constexpr double kDetectionSigma = 5;
+
+// The background ring starts twice the star's width out, where a Gaussian
+// star's light is 1.5e-5 of its peak, a tenth of the noise even for a star
+// 6000 sigma bright; one pixel more for the coarseness of the width's first
+// estimate. Never closer than 6 px, which keeps it clear of the smallest
+// window (3 px) with a gap.
+constexpr double kRingInnerPerFwhm = 2;
+constexpr double kRingGap = 1;
+constexpr double kMinRingInner = 6;
+// 5 px wide: at least 270 pixels, so that the median's own error is under a
+// tenth of the noise (1.25 / sqrt(270) = 0.08 sigma).
+constexpr double kRingWidth = 5;
+// Fewer values than this (blanks, the image's corner) give no usable median.
+constexpr std::size_t kMinRingPixels = 20;
+// The median absolute deviation of normal noise is 0.6745 sigma.
+constexpr double kMadToSigma = 1.4826;
+
+// The first width estimate looks no further than this from the brightest pixel,
+// so that a bright nebula or a large saturated blob costs a bounded time.
+constexpr int kMaxStarRadius = 30;
+
+// The centroid's and the fit's window: 1.5 FWHM (3.5 sigma) holds 99.8% of a
+// Gaussian star's light; a wider window adds only noise. At least 3 px, so
+// that a star whose first width estimate is too small (one bright pixel) still
+// gets the pixels around it.
+constexpr double kWindowRadiusPerFwhm = 1.5;
+constexpr double kMinWindowRadius = 3;
+// The centroid is recentred until it moves less than this, a small part of
+// the 0.02 px it must reach; a Gaussian star in a window of 3.5 sigma gets
+// there in 3 to 5 steps.
+constexpr double kCentroidTolerance = 1e-3;
+constexpr int kMaxCentroidSteps = 30;
+
+// The fit: amplitude, centre x and y, the inverse covariance (a, b, c: a
+// rotated ellipse, so that trailed or aberrated stars are fitted too) and the
+// background.
+constexpr int kFitParameters = 7;
+// Three pixels per parameter at least, or the fit follows the noise.
+constexpr int kMinFitPixels = 3 * kFitParameters;
+// The fit moves the centre by the noise of the centroid (about 1.3 / SNR px,
+// a quarter pixel at 5 sigma); more than half a FWHM is a fit that went after
+// something else.
+constexpr double kMaxFitShiftPerFwhm = 0.5;
+// Narrower than half a pixel is a hot pixel, not a star; wider than the window
+// is a slope, not a star.
+constexpr double kMinFittedFwhm = 0.5;
+// Relative tolerances of the fit: the centre is then settled to about 1e-4 px,
+// and looser tolerances leave the fit several times cheaper than Eigen's
+// defaults (1.5e-8), which chase digits the noise does not hold.
+constexpr double kFitTolerance = 1e-6;
+constexpr int kMaxFitEvaluations = 200;
+
+const double kFwhmPerSigma = 2 * std::sqrt(2 * std::numbers::ln2);
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct PixelPosition {
+  int Column = 0;
+  int Row = 0;
+};
+
+struct Point {
+  double X = 0;
+  double Y = 0;
+};
+
+struct Background {
+  double Level = 0;
+  double Noise = 0;
+  // Some of the ring lies beyond the image's edge.
+  bool Cut = false;
+};
+
+// The pixels whose centres lie within `radius` of `centre`, within the image.
+template <typename Visit>
+void ForEachPixelWithin(const Image& image, Point centre, double radius, Visit visit) {
+  const int firstRow = std::max(0, static_cast<int>(std::ceil(centre.Y - radius)));
+  const int lastRow = std::min(image.Height - 1, static_cast<int>(std::floor(centre.Y + radius)));
+  const int firstColumn = std::max(0, static_cast<int>(std::ceil(centre.X - radius)));
+  const int lastColumn = std::min(image.Width - 1, static_cast<int>(std::floor(centre.X + radius)));
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const double dy = row - centre.Y;
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      const double dx = column - centre.X;
+      if (dx * dx + dy * dy <= radius * radius) visit(column, row, dx, dy);
+    }
+  }
+}
+
+bool DiskLeavesImage(const Image& image, Point centre, double radius) {
+  return centre.X - radius < 0 || centre.Y - radius < 0 || centre.X + radius > image.Width - 1 ||
+         centre.Y + radius > image.Height - 1;
+}
+
+bool Inside(const Image& image, int column, int row) {
+  return column >= 0 && row >= 0 && column < image.Width && row < image.Height;
+}
+
+// The median of the pixels with a value among the 3x3 around a pixel, or NaN:
+// unlike a mean, it is not raised by one hot pixel or cosmic-ray hit however
+// bright, while a star's peak, several pixels wide, stays.
+double Median3x3(const Image& image, int column, int row) {
+  std::array<float, 9> values;
+  std::size_t count = 0;
+  for (int r = row - 1; r <= row + 1; ++r) {
+    for (int c = column - 1; c <= column + 1; ++c) {
+      if (!Inside(image, c, r)) continue;
+      const float value = image.At(c, r);
+      if (!std::isnan(value)) values[count++] = value;
+    }
+  }
+  if (count == 0) return kNaN;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(count / 2);
+  std::nth_element(values.begin(), middle, values.begin() + static_cast<std::ptrdiff_t>(count));
+  return *middle;
+}
+
+// The brightest local maximum of the smoothed image within the search radius
+// of the click: a brighter star's slope reaching into the circle is no local
+// maximum, so the star nearer the click wins. Where no pixel in the circle is
+// one (a slope all across), its brightest pixel.
+std::optional<PixelPosition> FindStarNear(const Image& image, Point click) {
+  // The circle around the click, which lies up to half a pixel from the
+  // pixel it rounds to, and one pixel more for the neighbours.
+  const int reach = static_cast<int>(std::ceil(kSearchRadius + 0.5)) + 1;
+  const int size = 2 * reach + 1;
+  const int left = static_cast<int>(std::lround(click.X)) - reach;
+  const int top = static_cast<int>(std::lround(click.Y)) - reach;
+  std::vector<double> smoothed(static_cast<std::size_t>(size) * size, kNaN);
+  const auto at = [&](int column, int row) -> double& {
+    return smoothed[static_cast<std::size_t>(row - top) * size + (column - left)];
+  };
+  for (int row = top; row < top + size; ++row) {
+    for (int column = left; column < left + size; ++column) {
+      if (Inside(image, column, row)) at(column, row) = Median3x3(image, column, row);
+    }
+  }
+  const auto isLocalMaximum = [&](int column, int row) {
+    for (int r = row - 1; r <= row + 1; ++r) {
+      for (int c = column - 1; c <= column + 1; ++c) {
+        if (at(c, r) > at(column, row)) return false;  // NaN neighbours compare false
+      }
+    }
+    return true;
+  };
+  std::optional<PixelPosition> best, brightest;
+  double bestValue = -HUGE_VAL, brightestValue = -HUGE_VAL;
+  ForEachPixelWithin(image, click, kSearchRadius, [&](int column, int row, double, double) {
+    const double value = at(column, row);
+    if (std::isnan(value)) return;
+    if (value > brightestValue) brightestValue = value, brightest = PixelPosition{column, row};
+    if (value > bestValue && isLocalMaximum(column, row)) bestValue = value, best = PixelPosition{column, row};
+  });
+  return best ? best : brightest;
+}
+
+// The star's brightest pixel: the brightest among the 3x3 around the smoothed
+// maximum, which lies at or next to it.
+PixelPosition BrightestPixelAround(const Image& image, PixelPosition centre) {
+  PixelPosition brightest = centre;
+  double brightestValue = -HUGE_VAL;
+  for (int row = centre.Row - 1; row <= centre.Row + 1; ++row) {
+    for (int column = centre.Column - 1; column <= centre.Column + 1; ++column) {
+      if (!Inside(image, column, row)) continue;
+      const double value = image.At(column, row);
+      if (value > brightestValue) brightestValue = value, brightest = {column, row};
+    }
+  }
+  return brightest;
+}
+
+double MedianOf(std::vector<float>& values) {
+  const std::size_t half = values.size() / 2;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
+  const double upper = values[half];
+  if (values.size() % 2 == 1) return upper;
+  return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half))) / 2;
+}
+
+// The background and its noise from the ring between `inner` and `inner` +
+// kRingWidth around `centre`: the median, which a neighbouring star or a hot
+// pixel in the ring hardly moves, and the median absolute deviation scaled to
+// a standard deviation. Where more than half the ring holds one value (8-bit
+// data with little noise), the deviation is 0; the root mean square deviation
+// from the median then stands in. Nothing when the ring has too few values.
+std::optional<Background> MeasureBackground(const Image& image, Point centre, double inner) {
+  const double outer = inner + kRingWidth;
+  std::vector<float> values;
+  ForEachPixelWithin(image, centre, outer, [&](int column, int row, double dx, double dy) {
+    const float value = image.At(column, row);
+    if (dx * dx + dy * dy >= inner * inner && !std::isnan(value)) values.push_back(value);
+  });
+  if (values.size() < kMinRingPixels) return std::nullopt;
+  Background background;
+  background.Level = MedianOf(values);
+  background.Cut = DiskLeavesImage(image, centre, outer);
+  double sumOfSquares = 0;
+  for (float& value : values) {
+    const double deviation = value - background.Level;
+    sumOfSquares += deviation * deviation;
+    value = static_cast<float>(std::abs(deviation));
+  }
+  background.Noise = kMadToSigma * MedianOf(values);
+  if (background.Noise == 0) background.Noise = std::sqrt(sumOfSquares / static_cast<double>(values.size()));
+  return background;
+}
+
+// A first estimate of the star's FWHM: the area of the connected pixels at or
+// above half its peak, taken as a disk. Coarse (whole pixels), but it needs
+// only to size the window and the ring.
+double HalfMaximumWidth(const Image& image, PixelPosition brightest, double halfLevel) {
+  const int size = 2 * kMaxStarRadius + 1;
+  std::vector<char> seen(static_cast<std::size_t>(size) * size, 0);
+  std::vector<PixelPosition> pending{brightest};
+  int area = 0;
+  while (!pending.empty()) {
+    const PixelPosition pixel = pending.back();
+    pending.pop_back();
+    const int dc = pixel.Column - brightest.Column, dr = pixel.Row - brightest.Row;
+    if (std::abs(dc) > kMaxStarRadius || std::abs(dr) > kMaxStarRadius || !Inside(image, pixel.Column, pixel.Row))
+      continue;
+    char& visited = seen[static_cast<std::size_t>(dr + kMaxStarRadius) * size + (dc + kMaxStarRadius)];
+    if (visited || !(image.At(pixel.Column, pixel.Row) >= halfLevel)) continue;  // blanks stop it too
+    visited = 1;
+    ++area;
+    pending.push_back({pixel.Column + 1, pixel.Row});
+    pending.push_back({pixel.Column - 1, pixel.Row});
+    pending.push_back({pixel.Column, pixel.Row + 1});
+    pending.push_back({pixel.Column, pixel.Row - 1});
+  }
+  return 2 * std::sqrt(area / std::numbers::pi);
+}
+
+double WindowRadius(double fwhm) { return std::max(kMinWindowRadius, kWindowRadiusPerFwhm * fwhm); }
+
+double RingInner(double fwhm) { return std::max(kMinRingInner, kRingInnerPerFwhm * fwhm + kRingGap); }
+
+// The background-subtracted, intensity-weighted centroid, recentred on itself
+// until it settles. Pixels within the last pixel of the window's edge count in
+// proportion to how far inside they are, so that pixels do not jump in and out
+// of the window as it moves by fractions of a pixel. Nothing when the window
+// holds no light or the centroid leaves it.
+std::optional<Point> IteratedCentroid(const Image& image, Point start, double radius, double background) {
+  Point centre = start;
+  for (int step = 0; step < kMaxCentroidSteps; ++step) {
+    double sum = 0, sumX = 0, sumY = 0;
+    ForEachPixelWithin(image, centre, radius + 0.5, [&](int column, int row, double dx, double dy) {
+      const double value = image.At(column, row);
+      if (std::isnan(value)) return;
+      const double weight = std::min(1.0, radius + 0.5 - std::sqrt(dx * dx + dy * dy));
+      const double light = weight * (value - background);
+      sum += light;
+      sumX += light * dx;
+      sumY += light * dy;
+    });
+    if (!(sum > 0)) return std::nullopt;
+    const Point next{centre.X + sumX / sum, centre.Y + sumY / sum};
+    if (std::hypot(next.X - start.X, next.Y - start.Y) > radius) return std::nullopt;
+    const double moved = std::hypot(next.X - centre.X, next.Y - centre.Y);
+    centre = next;
+    if (moved < kCentroidTolerance) break;
+  }
+  return centre;
+}
+
+// A 2-D Gaussian on a flat background over the window's pixels, for
+// Eigen's Levenberg-Marquardt:
+//   model = B + A exp(-(a dx^2 + 2 b dx dy + c dy^2) / 2), dx = x - x0, dy = y - y0
+// with the pixels' values in standard deviations of the noise above the ring's
+// background, so that the parameters are of order one to a few hundred and the
+// fit's relative tolerances mean the same for every image.
+class GaussianResiduals {
+ public:
+  enum Parameter { kAmplitude, kX, kY, kA, kB, kC, kBackground };
+
+  GaussianResiduals(std::vector<Point> offsets, std::vector<double> values)
+      : offsets_(std::move(offsets)), values_(std::move(values)) {}
+
+  int values() const { return static_cast<int>(values_.size()); }
+
+  int operator()(const Eigen::VectorXd& p, Eigen::VectorXd& residuals) const {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      const double dx = offsets_[i].X - p[kX], dy = offsets_[i].Y - p[kY];
+      const double shape = std::exp(-(p[kA] * dx * dx + 2 * p[kB] * dx * dy + p[kC] * dy * dy) / 2);
+      residuals[static_cast<Eigen::Index>(i)] = p[kBackground] + p[kAmplitude] * shape - values_[i];
+    }
+    return 0;
+  }
+
+  int df(const Eigen::VectorXd& p, Eigen::MatrixXd& jacobian) const {
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      const double dx = offsets_[i].X - p[kX], dy = offsets_[i].Y - p[kY];
+      const double shape = std::exp(-(p[kA] * dx * dx + 2 * p[kB] * dx * dy + p[kC] * dy * dy) / 2);
+      const double light = p[kAmplitude] * shape;
+      const Eigen::Index row = static_cast<Eigen::Index>(i);
+      jacobian(row, kAmplitude) = shape;
+      jacobian(row, kX) = light * (p[kA] * dx + p[kB] * dy);
+      jacobian(row, kY) = light * (p[kB] * dx + p[kC] * dy);
+      jacobian(row, kA) = -light * dx * dx / 2;
+      jacobian(row, kB) = -light * dx * dy;
+      jacobian(row, kC) = -light * dy * dy / 2;
+      jacobian(row, kBackground) = 1;
+    }
+    return 0;
+  }
+
+ private:
+  std::vector<Point> offsets_;  // from the centroid
+  std::vector<double> values_;  // in noise units above the ring's background
+};
+
+struct GaussianFit {
+  Point Centre;
+  double Fwhm = 0;
+};
+
+bool FitConverged(Eigen::LevenbergMarquardtSpace::Status status) {
+  using namespace Eigen::LevenbergMarquardtSpace;
+  switch (status) {
+    case RelativeReductionTooSmall:
+    case RelativeErrorTooSmall:
+    case RelativeErrorAndReductionTooSmall:
+    case CosinusTooSmall:
+    // No further improvement is possible at double precision: converged too.
+    case FtolTooSmall:
+    case XtolTooSmall:
+    case GtolTooSmall:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Fits the Gaussian over the window around the centroid, clipped pixels and
+// blanks left out. Nothing when it fails or wanders: too few pixels, no
+// convergence, a centre far from the centroid, no peak, or widths no star has.
+std::optional<GaussianFit> FitGaussian(const Image& image, Point centroid, double radius, const Background& background,
+                                       double peak, double fwhmEstimate, double ceiling) {
+  // Noiseless data is fitted in its own units.
+  const double noise = background.Noise > 0 ? background.Noise : 1;
+  std::vector<Point> offsets;
+  std::vector<double> values;
+  ForEachPixelWithin(image, centroid, radius, [&](int column, int row, double dx, double dy) {
+    const double value = image.At(column, row);
+    if (std::isnan(value) || value >= ceiling) return;
+    offsets.push_back({dx, dy});
+    values.push_back((value - background.Level) / noise);
+  });
+  if (values.size() < static_cast<std::size_t>(kMinFitPixels)) return std::nullopt;
+
+  const double sigma = fwhmEstimate / kFwhmPerSigma;
+  Eigen::VectorXd p(kFitParameters);
+  p << (peak - background.Level) / noise, 0, 0, 1 / (sigma * sigma), 0, 1 / (sigma * sigma), 0;
+  GaussianResiduals residuals(std::move(offsets), std::move(values));
+  Eigen::LevenbergMarquardt<GaussianResiduals> solver(residuals);
+  solver.parameters.ftol = kFitTolerance;
+  solver.parameters.xtol = kFitTolerance;
+  solver.parameters.maxfev = kMaxFitEvaluations;
+  if (!FitConverged(solver.minimize(p)) || !p.allFinite()) return std::nullopt;
+
+  using P = GaussianResiduals::Parameter;
+  const double a = p[P::kA], b = p[P::kB], c = p[P::kC];
+  const double determinant = a * c - b * b;
+  if (!(p[P::kAmplitude] > 0 && a > 0 && c > 0 && determinant > 0)) return std::nullopt;
+  // The ellipse's axes are the inverse square roots of the inverse
+  // covariance's eigenvalues.
+  const double mean = (a + c) / 2, spread = std::hypot((a - c) / 2, b);
+  const double narrowest = kFwhmPerSigma / std::sqrt(mean + spread);
+  const double widest = kFwhmPerSigma / std::sqrt(mean - spread);
+  const double shift = std::hypot(p[P::kX], p[P::kY]);
+  if (narrowest < kMinFittedFwhm || widest > 2 * radius || shift > kMaxFitShiftPerFwhm * fwhmEstimate)
+    return std::nullopt;
+  // The FWHM of a round star of the same area.
+  return GaussianFit{{centroid.X + p[P::kX], centroid.Y + p[P::kY]}, kFwhmPerSigma / std::sqrt(std::sqrt(determinant))};
+}
+
+// Noiseless data (a flat ring) makes any light above it infinitely
+// significant.
+double SignalToNoise(double signal, double noise) {
+  if (noise > 0) return signal / noise;
+  return signal > 0 ? HUGE_VAL : 0;
+}
+
+StarMeasurement NotFound(std::string why) {
+  StarMeasurement measurement;
+  measurement.Why = std::move(why);
+  return measurement;
+}
+
+// A ceiling at or below the background is no limit of the data (an image
+// made without one): then nothing counts as clipped.
+double EffectiveCeiling(const Image& image, double background) {
+  return image.Ceiling > background ? image.Ceiling : HUGE_VAL;
+}
+
+bool AnyPixelAtCeiling(const Image& image, Point centre, double radius, double ceiling) {
+  bool clipped = false;
+  ForEachPixelWithin(image, centre, radius, [&](int column, int row, double, double) {
+    clipped = clipped || image.At(column, row) >= ceiling;
+  });
+  return clipped;
+}
+
+}  // namespace
+
+StarMeasurement MeasureStar(const Image& image, double x, double y) {
+  const std::optional<PixelPosition> found = FindStarNear(image, {x - 1, y - 1});
+  if (!found) return NotFound("There is no image here to measure.");
+  const PixelPosition brightest = BrightestPixelAround(image, *found);
+  const Point peakCentre{static_cast<double>(brightest.Column), static_cast<double>(brightest.Row)};
+  const double peak = image.At(brightest.Column, brightest.Row);
+
+  // The ring's size depends on the star's width and the width's estimate on
+  // the background: the ring for the smallest star first, then once more for
+  // the width measured with its background, which settles big stars.
+  double fwhm = 0;
+  std::optional<Background> background;
+  for (int pass = 0; pass < 2; ++pass) {
+    const double inner = RingInner(fwhm);
+    if (pass > 0 && inner == RingInner(0)) break;
+    background = MeasureBackground(image, peakCentre, inner);
+    if (!background) return NotFound("Too few pixels around here have a value to measure the background.");
+    fwhm = HalfMaximumWidth(image, brightest, (peak + background->Level) / 2);
+  }
+
+  const double signalToNoise = SignalToNoise(peak - background->Level, background->Noise);
+  if (!(signalToNoise >= kDetectionSigma))
+    return NotFound("No star stands out of the noise here (peak " + FormatFixed(signalToNoise, 0, 1) + " sigma).");
+
+  StarMeasurement star;
+  star.Found = true;
+  star.PeakSignalToNoise = signalToNoise;
+  star.AtEdge = background->Cut;  // the ring lies outside the window, so this covers both
+  const double radius = WindowRadius(fwhm);
+  const double ceiling = EffectiveCeiling(image, background->Level);
+  const Point centroid = IteratedCentroid(image, peakCentre, radius, background->Level).value_or(peakCentre);
+  star.Saturated = AnyPixelAtCeiling(image, centroid, radius, ceiling);
+  const std::optional<GaussianFit> fit = FitGaussian(image, centroid, radius, *background, peak, fwhm, ceiling);
+  const Point centre = fit ? fit->Centre : centroid;
+  star.Fitted = fit.has_value();
+  star.Fwhm = fit ? fit->Fwhm : fwhm;
+  star.X = centre.X + 1;
+  star.Y = centre.Y + 1;
+  return star;
+}
+
+}  // namespace quorvel::measure
