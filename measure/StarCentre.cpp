@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include <Eigen/Cholesky>
 #include <Eigen/Core>
-#include <unsupported/Eigen/NonLinearOptimization>
 
 #include "calc/NumberText.h"
 
@@ -61,12 +61,9 @@ constexpr double kMinWindowRadius = 3;
 constexpr double kCentroidTolerance = 1e-3;
 constexpr int kMaxCentroidSteps = 30;
 
-// The fit: amplitude, centre x and y, the inverse covariance (a, b, c: a
-// rotated ellipse, so that trailed or aberrated stars are fitted too) and the
-// background.
-constexpr int kFitParameters = 7;
-// Three pixels per parameter at least, or the fit follows the noise.
-constexpr int kMinFitPixels = 3 * kFitParameters;
+// The fit has seven parameters (FitParameter): three pixels for each at
+// least, or it follows the noise.
+constexpr int kMinFitPixels = 3 * 7;
 // The fit moves the centre by the noise of the centroid (about 1.3 / SNR px,
 // a quarter pixel at 5 sigma); more than half a FWHM is a fit that went after
 // something else.
@@ -74,11 +71,14 @@ constexpr double kMaxFitShiftPerFwhm = 0.5;
 // Narrower than half a pixel is a hot pixel, not a star; wider than the window
 // is a slope, not a star.
 constexpr double kMinFittedFwhm = 0.5;
-// Relative tolerances of the fit: the centre is then settled to about 1e-4 px,
-// and looser tolerances leave the fit several times cheaper than Eigen's
-// defaults (1.5e-8), which chase digits the noise does not hold.
-constexpr double kFitTolerance = 1e-6;
-constexpr int kMaxFitEvaluations = 200;
+// The fit is done when a step moves the centre less than this, a
+// hundredth of the 0.01 px the noise of the brightest stars leaves. From the
+// centroid's start that takes 3 or 4 steps; a fit still moving after 20 is
+// going nowhere.
+constexpr double kFitTolerance = 1e-4;
+constexpr int kMaxFitSteps = 20;
+// Halving a step 10 times shrinks it a thousandfold.
+constexpr int kMaxStepHalvings = 10;
 
 const double kFwhmPerSigma = 2 * std::sqrt(2 * std::numbers::ln2);
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -105,14 +105,12 @@ template <typename Visit>
 void ForEachPixelWithin(const Image& image, Point centre, double radius, Visit visit) {
   const int firstRow = std::max(0, static_cast<int>(std::ceil(centre.Y - radius)));
   const int lastRow = std::min(image.Height - 1, static_cast<int>(std::floor(centre.Y + radius)));
-  const int firstColumn = std::max(0, static_cast<int>(std::ceil(centre.X - radius)));
-  const int lastColumn = std::min(image.Width - 1, static_cast<int>(std::floor(centre.X + radius)));
   for (int row = firstRow; row <= lastRow; ++row) {
     const double dy = row - centre.Y;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-      const double dx = column - centre.X;
-      if (dx * dx + dy * dy <= radius * radius) visit(column, row, dx, dy);
-    }
+    const double halfChord = std::sqrt(std::max(0.0, radius * radius - dy * dy));
+    const int firstColumn = std::max(0, static_cast<int>(std::ceil(centre.X - halfChord)));
+    const int lastColumn = std::min(image.Width - 1, static_cast<int>(std::floor(centre.X + halfChord)));
+    for (int column = firstColumn; column <= lastColumn; ++column) visit(column, row, column - centre.X, dy);
   }
 }
 
@@ -125,29 +123,25 @@ bool Inside(const Image& image, int column, int row) {
   return column >= 0 && row >= 0 && column < image.Width && row < image.Height;
 }
 
-// The median of the pixels with a value among the 3x3 around a pixel, or NaN:
-// unlike a mean, it is not raised by one hot pixel or cosmic-ray hit however
-// bright, while a star's peak, several pixels wide, stays.
-double Median3x3(const Image& image, int column, int row) {
-  std::array<float, 9> values;
-  std::size_t count = 0;
-  for (int r = row - 1; r <= row + 1; ++r) {
-    for (int c = column - 1; c <= column + 1; ++c) {
-      if (!Inside(image, c, r)) continue;
-      const float value = image.At(c, r);
-      if (!std::isnan(value)) values[count++] = value;
-    }
-  }
-  if (count == 0) return kNaN;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(count / 2);
-  std::nth_element(values.begin(), middle, values.begin() + static_cast<std::ptrdiff_t>(count));
-  return *middle;
+// The median of up to three values, blanks (NaN) left out: the mean of two,
+// the one, or NaN when all three are blank.
+double MedianOf3(double a, double b, double c) {
+  if (std::isnan(a)) return std::isnan(b) ? c : std::isnan(c) ? b : (b + c) / 2;
+  if (std::isnan(b)) return std::isnan(c) ? a : (a + c) / 2;
+  if (std::isnan(c)) return (a + b) / 2;
+  return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 // The brightest local maximum of the smoothed image within the search radius
 // of the click: a brighter star's slope reaching into the circle is no local
 // maximum, so the star nearer the click wins. Where no pixel in the circle is
 // one (a slope all across), its brightest pixel.
+//
+// The smoothing is the median of the three column medians of each 3x3: like
+// the 3x3 median it is not raised by a hot pixel or cosmic-ray hit however
+// bright (nor by two), while a star's peak, several pixels wide, stays; and
+// neighbouring pixels share their column medians, which makes it several
+// times cheaper.
 std::optional<PixelPosition> FindStarNear(const Image& image, Point click) {
   // The circle around the click, which lies up to half a pixel from the
   // pixel it rounds to, and one pixel more for the neighbours.
@@ -155,15 +149,28 @@ std::optional<PixelPosition> FindStarNear(const Image& image, Point click) {
   const int size = 2 * reach + 1;
   const int left = static_cast<int>(std::lround(click.X)) - reach;
   const int top = static_cast<int>(std::lround(click.Y)) - reach;
-  std::vector<double> smoothed(static_cast<std::size_t>(size) * size, kNaN);
-  const auto at = [&](int column, int row) -> double& {
-    return smoothed[static_cast<std::size_t>(row - top) * size + (column - left)];
+  const auto pixel = [&](int column, int row) {
+    return Inside(image, column, row) ? static_cast<double>(image.At(column, row)) : kNaN;
   };
+  // Column medians one column wider on each side than the smoothed grid.
+  std::vector<double> columnMedians(static_cast<std::size_t>(size + 2) * size);
   for (int row = top; row < top + size; ++row) {
-    for (int column = left; column < left + size; ++column) {
-      if (Inside(image, column, row)) at(column, row) = Median3x3(image, column, row);
+    for (int column = left - 1; column <= left + size; ++column) {
+      columnMedians[static_cast<std::size_t>(row - top) * (size + 2) + (column - left + 1)] =
+          MedianOf3(pixel(column, row - 1), pixel(column, row), pixel(column, row + 1));
     }
   }
+  std::vector<double> smoothed(static_cast<std::size_t>(size) * size);
+  for (int row = 0; row < size; ++row) {
+    const double* medians = &columnMedians[static_cast<std::size_t>(row) * (size + 2)];
+    for (int column = 0; column < size; ++column) {
+      smoothed[static_cast<std::size_t>(row) * size + column] =
+          MedianOf3(medians[column], medians[column + 1], medians[column + 2]);
+    }
+  }
+  const auto at = [&](int column, int row) {
+    return smoothed[static_cast<std::size_t>(row - top) * size + (column - left)];
+  };
   const auto isLocalMaximum = [&](int column, int row) {
     for (int r = row - 1; r <= row + 1; ++r) {
       for (int c = column - 1; c <= column + 1; ++c) {
@@ -215,6 +222,7 @@ double MedianOf(std::vector<float>& values) {
 std::optional<Background> MeasureBackground(const Image& image, Point centre, double inner) {
   const double outer = inner + kRingWidth;
   std::vector<float> values;
+  values.reserve(static_cast<std::size_t>(std::numbers::pi * (outer * outer - inner * inner)) + 4 * outer);
   ForEachPixelWithin(image, centre, outer, [&](int column, int row, double dx, double dy) {
     const float value = image.At(column, row);
     if (dx * dx + dy * dy >= inner * inner && !std::isnan(value)) values.push_back(value);
@@ -232,6 +240,27 @@ std::optional<Background> MeasureBackground(const Image& image, Point centre, do
   background.Noise = kMadToSigma * MedianOf(values);
   if (background.Noise == 0) background.Noise = std::sqrt(sumOfSquares / static_cast<double>(values.size()));
   return background;
+}
+
+// A first background, for the first estimate of the star's width: the
+// median of the 48 pixels on the square 6 px around the brightest pixel, a
+// tenth of the ring's and enough for a level to take half the peak from.
+// Nothing when they are all blank.
+std::optional<double> FirstBackground(const Image& image, PixelPosition brightest) {
+  constexpr int kDistance = 6;
+  std::vector<float> values;
+  values.reserve(8 * kDistance);
+  const auto take = [&](int column, int row) {
+    if (Inside(image, column, row) && !std::isnan(image.At(column, row))) values.push_back(image.At(column, row));
+  };
+  for (int k = -kDistance; k < kDistance; ++k) {
+    take(brightest.Column + k, brightest.Row - kDistance);
+    take(brightest.Column + kDistance, brightest.Row + k);
+    take(brightest.Column - k, brightest.Row + kDistance);
+    take(brightest.Column - kDistance, brightest.Row - k);
+  }
+  if (values.empty()) return std::nullopt;
+  return MedianOf(values);
 }
 
 // A first estimate of the star's FWHM: the area of the connected pixels at or
@@ -292,73 +321,96 @@ std::optional<Point> IteratedCentroid(const Image& image, Point start, double ra
   return centre;
 }
 
-// A 2-D Gaussian on a flat background over the window's pixels, for
-// Eigen's Levenberg-Marquardt:
+// A 2-D Gaussian on a flat background over the window's pixels:
 //   model = B + A exp(-(a dx^2 + 2 b dx dy + c dy^2) / 2), dx = x - x0, dy = y - y0
 // with the pixels' values in standard deviations of the noise above the ring's
-// background, so that the parameters are of order one to a few hundred and the
-// fit's relative tolerances mean the same for every image.
-class GaussianResiduals {
+// background, so that the parameters are of order one to a few hundred.
+enum FitParameter { kAmplitude, kX, kY, kA, kB, kC, kBackground, kFitParameters };
+using FitVector = Eigen::Matrix<double, kFitParameters, 1>;
+using FitMatrix = Eigen::Matrix<double, kFitParameters, kFitParameters>;
+
+class GaussianModel {
  public:
-  enum Parameter { kAmplitude, kX, kY, kA, kB, kC, kBackground };
+  using Jacobian = Eigen::Matrix<double, Eigen::Dynamic, kFitParameters>;
 
-  GaussianResiduals(std::vector<Point> offsets, std::vector<double> values)
-      : offsets_(std::move(offsets)), values_(std::move(values)) {}
+  // The model at one point of the parameters: each pixel's exponential, kept
+  // for the derivatives there, and its residual.
+  struct Evaluation {
+    Eigen::ArrayXd Shapes;
+    Eigen::VectorXd Residuals;
+    double SumOfSquares = 0;
+  };
 
-  int values() const { return static_cast<int>(values_.size()); }
+  // Each pixel's offset from the centroid and value in noise units above the
+  // ring's background.
+  GaussianModel(Eigen::ArrayXd offsetsX, Eigen::ArrayXd offsetsY, Eigen::ArrayXd values)
+      : offsetsX_(std::move(offsetsX)), offsetsY_(std::move(offsetsY)), values_(std::move(values)) {}
 
-  int operator()(const Eigen::VectorXd& p, Eigen::VectorXd& residuals) const {
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-      const double dx = offsets_[i].X - p[kX], dy = offsets_[i].Y - p[kY];
-      const double shape = std::exp(-(p[kA] * dx * dx + 2 * p[kB] * dx * dy + p[kC] * dy * dy) / 2);
-      residuals[static_cast<Eigen::Index>(i)] = p[kBackground] + p[kAmplitude] * shape - values_[i];
-    }
-    return 0;
+  void Evaluate(const FitVector& p, Evaluation& at) const {
+    const Eigen::ArrayXd dx = offsetsX_ - p[kX], dy = offsetsY_ - p[kY];
+    at.Shapes = (-(p[kA] * dx.square() + 2 * p[kB] * dx * dy + p[kC] * dy.square()) / 2).exp();
+    at.Residuals = (p[kBackground] + p[kAmplitude] * at.Shapes - values_).matrix();
+    at.SumOfSquares = at.Residuals.squaredNorm();
   }
 
-  int df(const Eigen::VectorXd& p, Eigen::MatrixXd& jacobian) const {
-    for (std::size_t i = 0; i < values_.size(); ++i) {
-      const double dx = offsets_[i].X - p[kX], dy = offsets_[i].Y - p[kY];
-      const double shape = std::exp(-(p[kA] * dx * dx + 2 * p[kB] * dx * dy + p[kC] * dy * dy) / 2);
-      const double light = p[kAmplitude] * shape;
-      const Eigen::Index row = static_cast<Eigen::Index>(i);
-      jacobian(row, kAmplitude) = shape;
-      jacobian(row, kX) = light * (p[kA] * dx + p[kB] * dy);
-      jacobian(row, kY) = light * (p[kB] * dx + p[kC] * dy);
-      jacobian(row, kA) = -light * dx * dx / 2;
-      jacobian(row, kB) = -light * dx * dy;
-      jacobian(row, kC) = -light * dy * dy / 2;
-      jacobian(row, kBackground) = 1;
-    }
-    return 0;
+  // The Gauss-Newton normal equations at the point evaluated: J'J and J'r, J
+  // the residuals' derivatives by the parameters (its rows one per pixel).
+  void Linearise(const FitVector& p, const Evaluation& at, Jacobian& jacobian, FitMatrix& normal,
+                 FitVector& gradient) const {
+    const Eigen::ArrayXd dx = offsetsX_ - p[kX], dy = offsetsY_ - p[kY];
+    const Eigen::ArrayXd light = p[kAmplitude] * at.Shapes;
+    jacobian.resize(values_.size(), kFitParameters);
+    jacobian.col(kAmplitude) = at.Shapes.matrix();
+    jacobian.col(kX) = (light * (p[kA] * dx + p[kB] * dy)).matrix();
+    jacobian.col(kY) = (light * (p[kB] * dx + p[kC] * dy)).matrix();
+    jacobian.col(kA) = (-light * dx.square() / 2).matrix();
+    jacobian.col(kB) = (-light * dx * dy).matrix();
+    jacobian.col(kC) = (-light * dy.square() / 2).matrix();
+    jacobian.col(kBackground).setOnes();
+    // Coefficient by coefficient: for a 7-column Jacobian that is several
+    // times cheaper than the general product, which packs its operands.
+    normal.noalias() = jacobian.transpose().lazyProduct(jacobian);
+    gradient.noalias() = jacobian.transpose() * at.Residuals;
   }
 
  private:
-  std::vector<Point> offsets_;  // from the centroid
-  std::vector<double> values_;  // in noise units above the ring's background
+  Eigen::ArrayXd offsetsX_, offsetsY_, values_;
 };
+
+// Gauss-Newton steps, each solved by Eigen's LDLT on the 7x7 normal
+// equations; a step that makes the fit worse is halved until it does not, as
+// a full step can overshoot while the start is still far off. Done when the
+// centre moves less than kFitTolerance; nothing when it does not get there.
+std::optional<FitVector> MinimiseSumOfSquares(const GaussianModel& model, FitVector p) {
+  GaussianModel::Evaluation here, there;
+  GaussianModel::Jacobian jacobian;
+  FitMatrix normal;
+  FitVector gradient;
+  model.Evaluate(p, here);
+  for (int step = 0; step < kMaxFitSteps; ++step) {
+    model.Linearise(p, here, jacobian, normal, gradient);
+    const Eigen::LDLT<FitMatrix> solver(normal);
+    if (solver.info() != Eigen::Success || !solver.isPositive()) return std::nullopt;
+    FitVector change = solver.solve(-gradient);
+    model.Evaluate(p + change, there);
+    for (int halving = 0; halving < kMaxStepHalvings && !(there.SumOfSquares <= here.SumOfSquares); ++halving) {
+      change /= 2;
+      model.Evaluate(p + change, there);
+    }
+    const bool settled = std::hypot(change[kX], change[kY]) < kFitTolerance;
+    // Within the tolerance rounding may make no step an improvement: settled.
+    if (!(there.SumOfSquares <= here.SumOfSquares)) return settled ? std::optional(p) : std::nullopt;
+    p += change;
+    std::swap(here, there);
+    if (settled) return p;
+  }
+  return std::nullopt;
+}
 
 struct GaussianFit {
   Point Centre;
   double Fwhm = 0;
 };
-
-bool FitConverged(Eigen::LevenbergMarquardtSpace::Status status) {
-  using namespace Eigen::LevenbergMarquardtSpace;
-  switch (status) {
-    case RelativeReductionTooSmall:
-    case RelativeErrorTooSmall:
-    case RelativeErrorAndReductionTooSmall:
-    case CosinusTooSmall:
-    // No further improvement is possible at double precision: converged too.
-    case FtolTooSmall:
-    case XtolTooSmall:
-    case GtolTooSmall:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Fits the Gaussian over the window around the centroid, clipped pixels and
 // blanks left out. Nothing when it fails or wanders: too few pixels, no
@@ -367,40 +419,40 @@ std::optional<GaussianFit> FitGaussian(const Image& image, Point centroid, doubl
                                        double peak, double fwhmEstimate, double ceiling) {
   // Noiseless data is fitted in its own units.
   const double noise = background.Noise > 0 ? background.Noise : 1;
-  std::vector<Point> offsets;
-  std::vector<double> values;
+  std::vector<double> offsetsX, offsetsY, values;
   ForEachPixelWithin(image, centroid, radius, [&](int column, int row, double dx, double dy) {
     const double value = image.At(column, row);
     if (std::isnan(value) || value >= ceiling) return;
-    offsets.push_back({dx, dy});
+    offsetsX.push_back(dx);
+    offsetsY.push_back(dy);
     values.push_back((value - background.Level) / noise);
   });
   if (values.size() < static_cast<std::size_t>(kMinFitPixels)) return std::nullopt;
+  const auto array = [](const std::vector<double>& v) {
+    return Eigen::ArrayXd(Eigen::Map<const Eigen::ArrayXd>(v.data(), static_cast<Eigen::Index>(v.size())));
+  };
 
   const double sigma = fwhmEstimate / kFwhmPerSigma;
-  Eigen::VectorXd p(kFitParameters);
-  p << (peak - background.Level) / noise, 0, 0, 1 / (sigma * sigma), 0, 1 / (sigma * sigma), 0;
-  GaussianResiduals residuals(std::move(offsets), std::move(values));
-  Eigen::LevenbergMarquardt<GaussianResiduals> solver(residuals);
-  solver.parameters.ftol = kFitTolerance;
-  solver.parameters.xtol = kFitTolerance;
-  solver.parameters.maxfev = kMaxFitEvaluations;
-  if (!FitConverged(solver.minimize(p)) || !p.allFinite()) return std::nullopt;
+  FitVector start;
+  start << (peak - background.Level) / noise, 0, 0, 1 / (sigma * sigma), 0, 1 / (sigma * sigma), 0;
+  const std::optional<FitVector> fitted = 
+      MinimiseSumOfSquares(GaussianModel(array(offsetsX), array(offsetsY), array(values)), start);
+  if (!fitted || !fitted->allFinite()) return std::nullopt;
 
-  using P = GaussianResiduals::Parameter;
-  const double a = p[P::kA], b = p[P::kB], c = p[P::kC];
+  const FitVector& p = *fitted;
+  const double a = p[kA], b = p[kB], c = p[kC];
   const double determinant = a * c - b * b;
-  if (!(p[P::kAmplitude] > 0 && a > 0 && c > 0 && determinant > 0)) return std::nullopt;
+  if (!(p[kAmplitude] > 0 && a > 0 && c > 0 && determinant > 0)) return std::nullopt;
   // The ellipse's axes are the inverse square roots of the inverse
   // covariance's eigenvalues.
   const double mean = (a + c) / 2, spread = std::hypot((a - c) / 2, b);
   const double narrowest = kFwhmPerSigma / std::sqrt(mean + spread);
   const double widest = kFwhmPerSigma / std::sqrt(mean - spread);
-  const double shift = std::hypot(p[P::kX], p[P::kY]);
+  const double shift = std::hypot(p[kX], p[kY]);
   if (narrowest < kMinFittedFwhm || widest > 2 * radius || shift > kMaxFitShiftPerFwhm * fwhmEstimate)
     return std::nullopt;
   // The FWHM of a round star of the same area.
-  return GaussianFit{{centroid.X + p[P::kX], centroid.Y + p[P::kY]}, kFwhmPerSigma / std::sqrt(std::sqrt(determinant))};
+  return GaussianFit{{centroid.X + p[kX], centroid.Y + p[kY]}, kFwhmPerSigma / std::sqrt(std::sqrt(determinant))};
 }
 
 // Noiseless data (a flat ring) makes any light above it infinitely
@@ -439,18 +491,16 @@ StarMeasurement MeasureStar(const Image& image, double x, double y) {
   const Point peakCentre{static_cast<double>(brightest.Column), static_cast<double>(brightest.Row)};
   const double peak = image.At(brightest.Column, brightest.Row);
 
-  // The ring's size depends on the star's width and the width's estimate on
-  // the background: the ring for the smallest star first, then once more for
-  // the width measured with its background, which settles big stars.
-  double fwhm = 0;
-  std::optional<Background> background;
-  for (int pass = 0; pass < 2; ++pass) {
-    const double inner = RingInner(fwhm);
-    if (pass > 0 && inner == RingInner(0)) break;
-    background = MeasureBackground(image, peakCentre, inner);
-    if (!background) return NotFound("Too few pixels around here have a value to measure the background.");
-    fwhm = HalfMaximumWidth(image, brightest, (peak + background->Level) / 2);
-  }
+  // The ring's size depends on the star's width, and the width's estimate on
+  // the background: a first width from a first background, the ring sized by
+  // it, and the width again with the ring's background. A big star raises the
+  // first background, which makes its first width too small, but still
+  // several pixels, so that the ring lies far enough out for the second.
+  const std::optional<double> firstBackground = FirstBackground(image, brightest);
+  const double firstFwhm = firstBackground ? HalfMaximumWidth(image, brightest, (peak + *firstBackground) / 2) : 0;
+  const std::optional<Background> background = MeasureBackground(image, peakCentre, RingInner(firstFwhm));
+  if (!background) return NotFound("Too few pixels around here have a value to measure the background.");
+  const double fwhm = HalfMaximumWidth(image, brightest, (peak + background->Level) / 2);
 
   const double signalToNoise = SignalToNoise(peak - background->Level, background->Noise);
   if (!(signalToNoise >= kDetectionSigma))
