@@ -142,7 +142,12 @@ double MedianOf3(double a, double b, double c) {
 // bright (nor by two), while a star's peak, several pixels wide, stays; and
 // neighbouring pixels share their column medians, which makes it several
 // times cheaper.
-std::optional<PixelPosition> FindStarNear(const Image& image, Point click) {
+struct SmoothedPeak {
+  PixelPosition Pixel;
+  double Level = 0;  // the smoothed value there
+};
+
+std::optional<SmoothedPeak> FindStarNear(const Image& image, Point click) {
   // The circle around the click, which lies up to half a pixel from the
   // pixel it rounds to, and one pixel more for the neighbours.
   const int reach = static_cast<int>(std::ceil(kSearchRadius + 0.5)) + 1;
@@ -179,27 +184,49 @@ std::optional<PixelPosition> FindStarNear(const Image& image, Point click) {
     }
     return true;
   };
-  std::optional<PixelPosition> best, brightest;
-  double bestValue = -HUGE_VAL, brightestValue = -HUGE_VAL;
+  std::optional<SmoothedPeak> best, brightest;
   ForEachPixelWithin(image, click, kSearchRadius, [&](int column, int row, double, double) {
     const double value = at(column, row);
     if (std::isnan(value)) return;
-    if (value > brightestValue) brightestValue = value, brightest = PixelPosition{column, row};
-    if (value > bestValue && isLocalMaximum(column, row)) bestValue = value, best = PixelPosition{column, row};
+    if (!brightest || value > brightest->Level) brightest = SmoothedPeak{{column, row}, value};
+    if ((!best || value > best->Level) && isLocalMaximum(column, row)) best = SmoothedPeak{{column, row}, value};
   });
   return best ? best : brightest;
 }
 
 // The star's brightest pixel: the brightest among the 3x3 around the smoothed
-// maximum, which lies at or next to it.
-PixelPosition BrightestPixelAround(const Image& image, PixelPosition centre) {
-  PixelPosition brightest = centre;
+// maximum, which lies at or next to it, other than a lone spike (a hot pixel
+// or cosmic-ray hit), which would make a star of nothing or take the place of
+// the star's own peak.
+//
+// A pixel is a lone spike when it outshines the brightest of its neighbours by
+// more than kSpikeRatio times that neighbour's own excess over the smoothed
+// level. A pixel-integrated Gaussian star of FWHM 1 px centred on a pixel
+// gives a ratio of 6.5; one of 0.8 px, 12; a hot pixel on blank sky, its
+// height over the noise of its neighbours.
+constexpr double kSpikeRatio = 10;
+
+bool IsLoneSpike(const Image& image, int column, int row, double smoothedLevel) {
+  const double value = image.At(column, row);
+  double brightestNeighbour = -HUGE_VAL;
+  for (int r = row - 1; r <= row + 1; ++r) {
+    for (int c = column - 1; c <= column + 1; ++c) {
+      if ((c != column || r != row) && Inside(image, c, r) && image.At(c, r) > brightestNeighbour)
+        brightestNeighbour = image.At(c, r);
+    }
+  }
+  return value - brightestNeighbour > kSpikeRatio * (brightestNeighbour - smoothedLevel);
+}
+
+PixelPosition BrightestPixelAround(const Image& image, const SmoothedPeak& peak) {
+  PixelPosition brightest = peak.Pixel;
   double brightestValue = -HUGE_VAL;
-  for (int row = centre.Row - 1; row <= centre.Row + 1; ++row) {
-    for (int column = centre.Column - 1; column <= centre.Column + 1; ++column) {
+  for (int row = peak.Pixel.Row - 1; row <= peak.Pixel.Row + 1; ++row) {
+    for (int column = peak.Pixel.Column - 1; column <= peak.Pixel.Column + 1; ++column) {
       if (!Inside(image, column, row)) continue;
       const double value = image.At(column, row);
-      if (value > brightestValue) brightestValue = value, brightest = {column, row};
+      if (value > brightestValue && !IsLoneSpike(image, column, row, peak.Level))
+        brightestValue = value, brightest = {column, row};
     }
   }
   return brightest;
@@ -485,7 +512,7 @@ bool AnyPixelAtCeiling(const Image& image, Point centre, double radius, double c
 }  // namespace
 
 StarMeasurement MeasureStar(const Image& image, double x, double y) {
-  const std::optional<PixelPosition> found = FindStarNear(image, {x - 1, y - 1});
+  const std::optional<SmoothedPeak> found = FindStarNear(image, {x - 1, y - 1});
   if (!found) return NotFound("There is no image here to measure.");
   const PixelPosition brightest = BrightestPixelAround(image, *found);
   const Point peakCentre{static_cast<double>(brightest.Column), static_cast<double>(brightest.Row)};

@@ -8,11 +8,12 @@
 // profile (too peaked by up to a few per cent for the smallest stars), so
 // measuring it would bias the truth we compare against.
 //
-// The same settings and seed give the same image on every platform and
-// standard library: the random numbers come from std::mt19937_64, whose output
-// the standard fixes, turned into normal deviates by our own Box-Muller
-// transform rather than std::normal_distribution, whose algorithm is each
-// library's own.
+// The same settings and seed give the same image wherever the tests run: the
+// random numbers come from std::mt19937_64, whose output the standard fixes,
+// turned into normal deviates by our own Box-Muller transform rather than
+// std::normal_distribution, whose algorithm is each library's own. (The
+// transform's logarithm and cosine come from the maths library, whose last bit
+// may differ between systems; the pixels then differ by as little.)
 //
 //   SkySettings sky;                    // 256 x 256, sky 1000, noise 10
 //   sky.Seed = 7;
@@ -52,6 +53,8 @@ struct SkySettings {
   double Gain = 0;
   // Pixels are clipped here, as a camera clips them; also the image's Ceiling.
   double Ceiling = 65535;
+  // Rounded to whole numbers, as integer data is.
+  bool Whole = false;
   std::uint64_t Seed = 1;
 };
 
@@ -140,8 +143,9 @@ inline measure::Image MakeSky(const SkySettings& settings, const std::vector<Syn
   for (std::size_t i = 0; i < light.size(); ++i) {
     double variance = settings.ReadNoise * settings.ReadNoise;
     if (settings.Gain > 0) variance += (settings.Sky + light[i]) / settings.Gain;
-    const double value = settings.Sky + light[i] + std::sqrt(variance) * noise.Next();
-    image.Pixels[i] = static_cast<float>(std::min(value, settings.Ceiling));
+    double value = std::min(settings.Sky + light[i] + std::sqrt(variance) * noise.Next(), settings.Ceiling);
+    if (settings.Whole) value = std::round(value);
+    image.Pixels[i] = static_cast<float>(value);
   }
   return image;
 }
