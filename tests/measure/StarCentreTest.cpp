@@ -47,9 +47,10 @@ struct BandResult {
   double RmsY() const { return std::sqrt(sumY2 / found); }
 };
 
-// 400 stars a band measure the bias to about 0.001 px (RMS / 20) and take
-// about 0.1 s a band natively.
-constexpr int kStarsPerBand = 400;
+// 300 stars a band measure the bias to RMS / 17 (0.0017 px at SNR 20 to 50)
+// and the RMS to 4%, and take 0.05 s a band natively (under the sanitizers'
+// unoptimised build, 1 s).
+constexpr int kStarsPerBand = 300;
 constexpr int kSkySize = 64;  // room for the largest ring (16 px) around a star 3 px from the click
 
 BandResult MeasureBand(const Band& band, std::uint64_t seed) {
