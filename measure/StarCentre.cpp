@@ -37,8 +37,8 @@ constexpr double kDetectionSigma = 5;
 constexpr double kRingInnerPerFwhm = 2;
 constexpr double kRingGap = 1;
 constexpr double kMinRingInner = 6;
-// 5 px wide: at least 270 pixels, so that the median's own error is under a
-// tenth of the noise (1.25 / sqrt(270) = 0.08 sigma).
+// 5 px wide: at least 260 pixels, so that the median's own error is under a
+// tenth of the noise (1.25 / sqrt(260) = 0.08 sigma).
 constexpr double kRingWidth = 5;
 // Fewer values than this (blanks, the image's corner) give no usable median.
 constexpr std::size_t kMinRingPixels = 20;
@@ -56,28 +56,29 @@ constexpr int kMaxStarRadius = 30;
 constexpr double kWindowRadiusPerFwhm = 1.5;
 constexpr double kMinWindowRadius = 3;
 // The centroid is recentred until it moves less than this, a small part of
-// the 0.02 px it must reach; a Gaussian star in a window of 3.5 sigma gets
-// there in 3 to 5 steps.
+// the errors that matter (0.02 px). The accuracy test's 1200 stars take 3 or
+// 4 steps, 7 at most; after 30 the last position stands, as the fit's start.
 constexpr double kCentroidTolerance = 1e-3;
 constexpr int kMaxCentroidSteps = 30;
 
 // The fit has seven parameters (FitParameter): three pixels for each at
 // least, or it follows the noise.
 constexpr int kMinFitPixels = 3 * 7;
-// The fit moves the centre by the noise of the centroid (about 1.3 / SNR px,
-// a quarter pixel at 5 sigma); more than half a FWHM is a fit that went after
-// something else.
+// The fit moves the centre by about the centroid's error (2 / SNR px per axis,
+// measured, so 0.4 px at 5 sigma); more than half the star's FWHM is a fit
+// that went after something else.
 constexpr double kMaxFitShiftPerFwhm = 0.5;
-// Narrower than half a pixel is a hot pixel, not a star; wider than the window
-// is a slope, not a star.
+// Narrower than half a pixel is a hot pixel, not a star; wider than the
+// window's diameter is a slope, not a star.
 constexpr double kMinFittedFwhm = 0.5;
-// The fit is done when a step moves the centre less than this, a
-// hundredth of the 0.01 px the noise of the brightest stars leaves. From the
-// centroid's start that takes 3 or 4 steps; a fit still moving after 20 is
-// going nowhere.
+// The fit is done when a step moves the centre less than this, a few
+// hundredths of the 0.003 px the noise leaves even at a peak of 150 to 1000
+// sigma. The accuracy test's 1200 stars take 3 or 4 steps, 10 at most; a fit
+// still moving after 20 is going nowhere.
 constexpr double kFitTolerance = 1e-4;
 constexpr int kMaxFitSteps = 20;
-// Halving a step 10 times shrinks it a thousandfold.
+// A step that still makes the fit worse when halved 10 times (to a
+// thousandth) points the wrong way.
 constexpr int kMaxStepHalvings = 10;
 
 const double kFwhmPerSigma = 2 * std::sqrt(2 * std::numbers::ln2);
@@ -249,7 +250,7 @@ double MedianOf(std::vector<float>& values) {
 std::optional<Background> MeasureBackground(const Image& image, Point centre, double inner) {
   const double outer = inner + kRingWidth;
   std::vector<float> values;
-  values.reserve(static_cast<std::size_t>(std::numbers::pi * (outer * outer - inner * inner)) + 4 * outer);
+  values.reserve(static_cast<std::size_t>(std::numbers::pi * (outer * outer - inner * inner) + 4 * outer));
   ForEachPixelWithin(image, centre, outer, [&](int column, int row, double dx, double dy) {
     const float value = image.At(column, row);
     if (dx * dx + dy * dy >= inner * inner && !std::isnan(value)) values.push_back(value);
@@ -271,7 +272,7 @@ std::optional<Background> MeasureBackground(const Image& image, Point centre, do
 
 // A first background, for the first estimate of the star's width: the
 // median of the 48 pixels on the square 6 px around the brightest pixel, a
-// tenth of the ring's and enough for a level to take half the peak from.
+// sixth of the ring's and enough for a level to take half the peak from.
 // Nothing when they are all blank.
 std::optional<double> FirstBackground(const Image& image, PixelPosition brightest) {
   constexpr int kDistance = 6;
@@ -419,12 +420,12 @@ std::optional<FitVector> MinimiseSumOfSquares(const GaussianModel& model, FitVec
     const Eigen::LDLT<FitMatrix> solver(normal);
     if (solver.info() != Eigen::Success || !solver.isPositive()) return std::nullopt;
     FitVector change = solver.solve(-gradient);
+    const bool settled = std::hypot(change[kX], change[kY]) < kFitTolerance;
     model.Evaluate(p + change, there);
     for (int halving = 0; halving < kMaxStepHalvings && !(there.SumOfSquares <= here.SumOfSquares); ++halving) {
       change /= 2;
       model.Evaluate(p + change, there);
     }
-    const bool settled = std::hypot(change[kX], change[kY]) < kFitTolerance;
     // Within the tolerance rounding may make no step an improvement: settled.
     if (!(there.SumOfSquares <= here.SumOfSquares)) return settled ? std::optional(p) : std::nullopt;
     p += change;
@@ -462,7 +463,7 @@ std::optional<GaussianFit> FitGaussian(const Image& image, Point centroid, doubl
   const double sigma = fwhmEstimate / kFwhmPerSigma;
   FitVector start;
   start << (peak - background.Level) / noise, 0, 0, 1 / (sigma * sigma), 0, 1 / (sigma * sigma), 0;
-  const std::optional<FitVector> fitted = 
+  const std::optional<FitVector> fitted =
       MinimiseSumOfSquares(GaussianModel(array(offsetsX), array(offsetsY), array(values)), start);
   if (!fitted || !fitted->allFinite()) return std::nullopt;
 
@@ -512,7 +513,13 @@ bool AnyPixelAtCeiling(const Image& image, Point centre, double radius, double c
 }  // namespace
 
 StarMeasurement MeasureStar(const Image& image, double x, double y) {
-  const std::optional<SmoothedPeak> found = FindStarNear(image, {x - 1, y - 1});
+  const Point click{x - 1, y - 1};
+  // Far off the image (or not a number) nothing is near; this also keeps the
+  // search's pixel arithmetic within int.
+  const double margin = kSearchRadius + 1;
+  const bool nearImage = click.X > -margin && click.Y > -margin && click.X < image.Width - 1 + margin &&
+                         click.Y < image.Height - 1 + margin;
+  const std::optional<SmoothedPeak> found = nearImage ? FindStarNear(image, click) : std::nullopt;
   if (!found) return NotFound("There is no image here to measure.");
   const PixelPosition brightest = BrightestPixelAround(image, *found);
   const Point peakCentre{static_cast<double>(brightest.Column), static_cast<double>(brightest.Row)};
@@ -536,10 +543,10 @@ StarMeasurement MeasureStar(const Image& image, double x, double y) {
   StarMeasurement star;
   star.Found = true;
   star.PeakSignalToNoise = signalToNoise;
-  star.AtEdge = background->Cut;  // the ring lies outside the window, so this covers both
   const double radius = WindowRadius(fwhm);
   const double ceiling = EffectiveCeiling(image, background->Level);
   const Point centroid = IteratedCentroid(image, peakCentre, radius, background->Level).value_or(peakCentre);
+  star.AtEdge = background->Cut || DiskLeavesImage(image, centroid, radius);
   star.Saturated = AnyPixelAtCeiling(image, centroid, radius, ceiling);
   const std::optional<GaussianFit> fit = FitGaussian(image, centroid, radius, *background, peak, fwhm, ceiling);
   const Point centre = fit ? fit->Centre : centroid;
