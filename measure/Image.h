@@ -25,7 +25,8 @@ struct Image {
   std::vector<float> Pixels;
   // The highest value the data can hold: a star that reaches it is clipped
   // (65535 for unsigned 16-bit data, 255 for 8-bit, the header's SATURATE
-  // where it gives one, the largest value found for floating-point data).
+  // where it gives one; infinity for floating-point data without one, whose
+  // clipping level nothing says).
   double Ceiling = 0;
 
   float At(int column, int row) const { return Pixels[static_cast<std::size_t>(row) * Width + column]; }

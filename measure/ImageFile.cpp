@@ -185,21 +185,15 @@ double IntegerCeiling(int bitpix, double zero, double scale) {
   return zero + scale * (scale >= 0 ? highest : lowest);
 }
 
-double LargestFiniteValue(const std::vector<float>& pixels) {
-  float largest = 0;
-  bool found = false;
-  for (const float value : pixels) {
-    if (std::isfinite(value) && (!found || value > largest)) largest = value, found = true;
-  }
-  return largest;
-}
-
-// For integer data the range of its type after BZERO and BSCALE, for
-// floating-point data the largest value it holds; SATURATE, where the header
-// gives it, is the camera's own clipping level below that.
-double CeilingOf(fitsfile* file, int bitpix, const std::vector<float>& pixels) {
+// For integer data the range of its type after BZERO and BSCALE; SATURATE,
+// where the header gives it, is the camera's own clipping level below that.
+// Floating-point data (a calibrated or stacked image) have no range of their
+// own: without SATURATE nothing says where they were clipped, so no star is
+// taken for clipped. (Their largest value would make the brightest star of
+// every such image "saturated", and leave its peak out of its fit.)
+double CeilingOf(fitsfile* file, int bitpix) {
   const auto saturate = PositiveKey(file, "SATURATE");
-  if (bitpix < 0) return saturate ? *saturate : LargestFiniteValue(pixels);
+  if (bitpix < 0) return saturate ? *saturate : HUGE_VAL;
   const double ceiling = IntegerCeiling(bitpix, KeyOr(file, "BZERO", 0), KeyOr(file, "BSCALE", 1));
   return saturate ? std::min(*saturate, ceiling) : ceiling;
 }
@@ -290,7 +284,7 @@ ImageFile ReadFits(const std::string& path, FileKind kind) {
   ReadFirstPlane(fits, at, read.Pixels);
   int bitpix = 0;
   if (fits_get_img_type(file.get(), &bitpix, &status) != 0) fits.Fail(status);
-  read.Pixels.Ceiling = CeilingOf(file.get(), bitpix, read.Pixels.Pixels);
+  read.Pixels.Ceiling = CeilingOf(file.get(), bitpix);
   ReadPixelSize(file.get(), read.Facts);
   read.Facts.FocalLength = PositiveKey(file.get(), "FOCALLEN");
   return read;

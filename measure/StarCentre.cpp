@@ -20,10 +20,6 @@ namespace quorvel::measure {
 
 namespace {
 
-// The star is looked for within this distance of the click: a click may be
-// 3 px off the star's centre, the star's brightest pixel lies up to 0.71 px
-// from that centre, and the smoothed maximum may sit beside that pixel.
-constexpr double kSearchRadius = 4.5;
 // Below this many standard deviations of the background, the brightest pixel
 // could be noise: 5 sigma happens by chance about once in 3.5 million pixels,
 // and the search looks at about 60.
@@ -148,10 +144,10 @@ struct SmoothedPeak {
   double Level = 0;  // the smoothed value there
 };
 
-std::optional<SmoothedPeak> FindStarNear(const Image& image, Point click) {
+std::optional<SmoothedPeak> FindStarNear(const Image& image, Point click, double searchRadius) {
   // The circle around the click, which lies up to half a pixel from the
   // pixel it rounds to, and one pixel more for the neighbours.
-  const int reach = static_cast<int>(std::ceil(kSearchRadius + 0.5)) + 1;
+  const int reach = static_cast<int>(std::ceil(searchRadius + 0.5)) + 1;
   const int size = 2 * reach + 1;
   const int left = static_cast<int>(std::lround(click.X)) - reach;
   const int top = static_cast<int>(std::lround(click.Y)) - reach;
@@ -186,7 +182,7 @@ std::optional<SmoothedPeak> FindStarNear(const Image& image, Point click) {
     return true;
   };
   std::optional<SmoothedPeak> best, brightest;
-  ForEachPixelWithin(image, click, kSearchRadius, [&](int column, int row, double, double) {
+  ForEachPixelWithin(image, click, searchRadius, [&](int column, int row, double, double) {
     const double value = at(column, row);
     if (std::isnan(value)) return;
     if (!brightest || value > brightest->Level) brightest = SmoothedPeak{{column, row}, value};
@@ -512,14 +508,15 @@ bool AnyPixelAtCeiling(const Image& image, Point centre, double radius, double c
 
 }  // namespace
 
-StarMeasurement MeasureStar(const Image& image, double x, double y) {
+StarMeasurement MeasureStar(const Image& image, double x, double y, double searchRadius) {
   const Point click{x - 1, y - 1};
+  searchRadius = std::clamp(searchRadius, kStarSearchRadius, kLargestStarSearchRadius);
   // Far off the image (or not a number) nothing is near; this also keeps the
   // search's pixel arithmetic within int.
-  const double margin = kSearchRadius + 1;
+  const double margin = searchRadius + 1;
   const bool nearImage = click.X > -margin && click.Y > -margin && click.X < image.Width - 1 + margin &&
                          click.Y < image.Height - 1 + margin;
-  const std::optional<SmoothedPeak> found = nearImage ? FindStarNear(image, click) : std::nullopt;
+  const std::optional<SmoothedPeak> found = nearImage ? FindStarNear(image, click, searchRadius) : std::nullopt;
   if (!found) return NotFound("There is no image here to measure.");
   const PixelPosition brightest = BrightestPixelAround(image, *found);
   const Point peakCentre{static_cast<double>(brightest.Column), static_cast<double>(brightest.Row)};

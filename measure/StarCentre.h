@@ -30,10 +30,21 @@ struct StarMeasurement {
   bool Fitted = false;
 };
 
-// Measures the star nearest (x, y) (FITS convention; a click may be a few
-// pixels off the star): the background from a ring around it (median), an
-// iterated background-subtracted intensity-weighted centroid in a window sized
-// to the star, refined by a 2-D Gaussian fit where that converges.
-StarMeasurement MeasureStar(const Image& image, double x, double y);
+// The star is looked for within this distance of (x, y): a click may be 3 px
+// off the star's centre, the star's brightest pixel lies up to 0.71 px from
+// that centre, and the smoothed maximum may sit beside that pixel.
+inline constexpr double kStarSearchRadius = 4.5;
+// A caller whose clicks are coarser (an image shown smaller than one screen
+// pixel per image pixel) may look further, up to this: beyond it the search
+// would find another star more often than the one meant.
+inline constexpr double kLargestStarSearchRadius = 30;
+
+// Measures the star near (x, y) (FITS convention; a click may be a few pixels
+// off the star): the brightest star within `searchRadius` (kStarSearchRadius
+// at least, kLargestStarSearchRadius at most), the background from a ring
+// around it (median), an iterated background-subtracted intensity-weighted
+// centroid in a window sized to the star, refined by a 2-D Gaussian fit where
+// that converges.
+StarMeasurement MeasureStar(const Image& image, double x, double y, double searchRadius = kStarSearchRadius);
 
 }  // namespace quorvel::measure

@@ -70,11 +70,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_QUORVEL_PACKAGE_NAME quorvel)
 set(CPACK_DEBIAN_QUORVEL_PACKAGE_SECTION science)
-# Qt loads its platform plugins at run time, where dpkg-shlibdeps cannot see
-# them: the window opens on Wayland through qt6-wayland's plugin and falls back
-# to X11 through qt6-qpa-plugins' xcb plugin (app/qt/Platform.cpp), and with
-# neither it cannot open at all.
-set(CPACK_DEBIAN_QUORVEL_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
+# Qt loads its plugins at run time, where dpkg-shlibdeps cannot see them: the
+# window opens on Wayland through qt6-wayland's plugin and falls back to X11
+# through qt6-qpa-plugins' xcb plugin (app/qt/Platform.cpp), and with neither
+# it cannot open at all; TIFF images are read through
+# qt6-image-formats-plugins' plugin.
+set(CPACK_DEBIAN_QUORVEL_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_QUORVEL_DESCRIPTION
 "focal length and focal ratio of a telescope with its CCD camera
 Quorvel works out the equivalent focal length of a telescope together with

@@ -4,9 +4,19 @@
 #include <optional>
 #include <utility>
 
+#include "app/cli/OpticsCommand.h"
 #include "app/core/ErrorText.h"
+#include "app/core/TFORM1.h"
 
 namespace quorvel::cli {
+namespace {
+
+// The window's captions beside its two results, so that the command's lines
+// read like the window.
+constexpr std::string_view kFocalLengthLabel = form::TFORM1.Find("Label14")->Caption;
+constexpr std::string_view kRatioLabel = form::TFORM1.Find("Label15")->Caption;
+
+}  // namespace
 
 Outcome Calculate(const OpticsInput& texts) {
   try {
@@ -18,6 +28,17 @@ Outcome Calculate(const OpticsInput& texts) {
     if (!failure) failure = WithFullStop(error.what());
     return Outcome{.Computed = false, .Results = {}, .Failure = std::move(*failure)};
   }
+}
+
+int CalculateOnce(const OpticsInput& texts, std::ostream& out, std::ostream& err) {
+  const Outcome outcome = Calculate(texts);
+  if (!outcome.Computed) {
+    err << kProgramName << ": " << outcome.Failure << '\n';
+    return kExitFailed;
+  }
+  out << kFocalLengthLabel << ": " << WithoutPadding(outcome.Results.FocalLength) << '\n'
+      << kRatioLabel << ": " << WithoutPadding(outcome.Results.Ratio) << '\n';
+  return kExitComputed;
 }
 
 std::string_view WithoutPadding(std::string_view resultText) {

@@ -2,6 +2,7 @@
 // One calculation as the command reports it: what the window's Calculate
 // would show, either its two results or its error box.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ struct Outcome {
 // ComputeOptics on the texts exactly as typed, as the window's Calculate runs
 // it, with any error it raises turned into the error box's text.
 Outcome Calculate(const OpticsInput& texts);
+
+// Calculates and reports as the command does: the two results on `out` under
+// the window's captions, or the error box's text on `err`. Returns the exit
+// code.
+int CalculateOnce(const OpticsInput& texts, std::ostream& out, std::ostream& err);
 
 // A result text without the spaces that pad it to the width of the window's
 // box (" 31" -> "31"). The command prints results after ": " or between tabs,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/cli/InputOptions.h"
 
@@ -13,20 +14,29 @@ namespace quorvel::cli {
 namespace {
 
 // Option values past any character, so that none is taken for a short option;
-// the nine inputs are kFirstInput + their row in kInputOptions.
-enum OptionValue : int { kBatch = 256, kHelp, kVersion, kFirstInput };
+// the nine inputs are kFirstInput + their row in kInputOptions, the measuring
+// options kFirstMeasure + their row in kMeasureOptions.
+enum OptionValue : int {
+  kBatch = 256,
+  kHelp,
+  kVersion,
+  kFirstInput,
+  kFirstMeasure = kFirstInput + static_cast<int>(kInputOptions.size())
+};
 
-// The inputs, then --batch, --help and --version.
-constexpr std::size_t kOptionCount = kInputOptions.size() + 3;
+// The inputs, the measuring options, then --batch, --help and --version.
+constexpr std::size_t kOptionCount = kInputOptions.size() + kMeasureOptions.size() + 3;
 
 constexpr std::array<option, kOptionCount + 1> MakeOptionTable() {
   std::array<option, kOptionCount + 1> table{};
-  for (std::size_t i = 0; i < kInputOptions.size(); ++i) {
-    table[i] = {kInputOptions[i].Name, required_argument, nullptr, kFirstInput + static_cast<int>(i)};
-  }
-  table[kInputOptions.size()] = {"batch", no_argument, nullptr, kBatch};
-  table[kInputOptions.size() + 1] = {"help", no_argument, nullptr, kHelp};
-  table[kInputOptions.size() + 2] = {"version", no_argument, nullptr, kVersion};
+  std::size_t row = 0;
+  for (std::size_t i = 0; i < kInputOptions.size(); ++i)
+    table[row++] = {kInputOptions[i].Name, required_argument, nullptr, kFirstInput + static_cast<int>(i)};
+  for (std::size_t i = 0; i < kMeasureOptions.size(); ++i)
+    table[row++] = {kMeasureOptions[i].Name, required_argument, nullptr, kFirstMeasure + static_cast<int>(i)};
+  table[row++] = {"batch", no_argument, nullptr, kBatch};
+  table[row++] = {"help", no_argument, nullptr, kHelp};
+  table[row] = {"version", no_argument, nullptr, kVersion};
   return table;  // ends in the zeroed row getopt_long looks for
 }
 
@@ -86,14 +96,76 @@ std::string RefusedOption(const char* argument, int optopt) {
   return "invalid option -- " + Quoted(std::string(1, static_cast<char>(optopt)));
 }
 
-std::string MissingOptions(const std::array<bool, kInputOptions.size()>& given) {
+// Which options were given, by their value.
+class Given {
+ public:
+  void Mark(int value) { given_.at(static_cast<std::size_t>(value - kFirstInput)) = true; }
+  bool operator[](int value) const { return given_.at(static_cast<std::size_t>(value - kFirstInput)); }
+
+ private:
+  std::array<bool, kInputOptions.size() + kMeasureOptions.size()> given_{};
+};
+
+constexpr int Input(std::string_view name) {
+  for (std::size_t i = 0; i < kInputOptions.size(); ++i)
+    if (kInputOptions[i].Name == name) return kFirstInput + static_cast<int>(i);
+  throw "no such input option";  // in a constant expression: does not compile
+}
+
+constexpr int Measured(std::string_view name) {
+  for (std::size_t i = 0; i < kMeasureOptions.size(); ++i)
+    if (kMeasureOptions[i].Name == name) return kFirstMeasure + static_cast<int>(i);
+  throw "no such measuring option";
+}
+
+constexpr std::array kCoordinates = {Input("x1"), Input("y1"), Input("x2"), Input("y2")};
+constexpr std::array kSeparation = {Input("sep-min"), Input("sep-sec")};
+constexpr std::array kPixelSize = {Input("pixel-x"), Input("pixel-y")};
+constexpr std::array kStars = {Measured("star1"), Measured("star2")};
+constexpr std::array kCatalogue = {Measured("ra1"), Measured("dec1"), Measured("ra2"), Measured("dec2")};
+
+template <std::size_t N>
+const option* FirstGiven(const Given& given, const std::array<int, N>& values) {
+  for (int value : values)
+    if (given[value]) return OptionByValue(value);
+  return nullptr;
+}
+
+// The options that must be given with the ones that were: the measuring
+// options stand for the inputs they measure.
+std::vector<int> Required(const Given& given) {
+  const bool fromImage = given[Measured("image")];
+  const bool fromCatalogue = FirstGiven(given, kCatalogue) != nullptr;
+  std::vector<int> required = {Input("aperture")};
+  if (!fromImage) required.insert(required.end(), kCoordinates.begin(), kCoordinates.end());
+  if (!fromCatalogue) required.insert(required.end(), kSeparation.begin(), kSeparation.end());
+  if (!fromImage) required.insert(required.end(), kPixelSize.begin(), kPixelSize.end());
+  if (fromImage) required.insert(required.end(), kStars.begin(), kStars.end());
+  if (fromCatalogue) required.insert(required.end(), kCatalogue.begin(), kCatalogue.end());
+  return required;
+}
+
+std::string MissingOptions(const Given& given) {
   std::string names;
   int missing = 0;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (given[i]) continue;
-    names += (missing++ == 0 ? " " : ", ") + Quoted(OptionName(kInputOptions[i].Name));
+  for (int value : Required(given)) {
+    if (given[value]) continue;
+    names += (missing++ == 0 ? " " : ", ") + Quoted(OptionName(*OptionByValue(value)));
   }
-  return (missing == 1 ? "missing option" : "missing options") + names;
+  return missing == 0 ? std::string() : (missing == 1 ? "missing option" : "missing options") + names;
+}
+
+// An option given with one that measures what it would type.
+std::string Conflict(const Given& given) {
+  const bool fromImage = given[Measured("image")];
+  if (const option* star = FirstGiven(given, kStars); star != nullptr && !fromImage)
+    return "option " + Quoted(OptionName(*star)) + " needs '--image'";
+  if (const option* typed = FirstGiven(given, kCoordinates); typed != nullptr && fromImage)
+    return "option " + Quoted(OptionName(*typed)) + " cannot be used with '--image'";
+  const option* catalogue = FirstGiven(given, kCatalogue);
+  if (const option* typed = FirstGiven(given, kSeparation); typed != nullptr && catalogue != nullptr)
+    return "option " + Quoted(OptionName(*typed)) + " cannot be used with " + Quoted(OptionName(*catalogue));
+  return {};
 }
 
 // Built by assignment: the fields a request leaves out keep their defaults.
@@ -117,7 +189,7 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   optind = 0;
   opterr = 0;
   CommandLine line = Asking(CommandLine::Request::Calculate);
-  std::array<bool, kInputOptions.size()> given{};
+  Given given;
   const option* firstInput = nullptr;  // for the --batch mistake
   for (int value; (value = getopt_long(argc, argv, kShortOptions, kOptionTable.data(), nullptr)) != -1;) {
     switch (value) {
@@ -132,12 +204,14 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
         return Mistake("option " + Quoted(OptionName(*OptionByValue(optopt))) + " requires an argument");
       case '?':
         return Mistake(RefusedOption(argv[optind - 1], optopt));
-      default: {
-        const auto row = static_cast<std::size_t>(value - kFirstInput);
-        line.Texts.*kInputOptions[row].Field = optarg;
-        given[row] = true;
-        if (firstInput == nullptr) firstInput = &kOptionTable[row];
-      }
+      default:
+        if (value < kFirstMeasure) {
+          line.Texts.*kInputOptions[static_cast<std::size_t>(value - kFirstInput)].Field = optarg;
+        } else {
+          line.Measure.*kMeasureOptions[static_cast<std::size_t>(value - kFirstMeasure)].Field = optarg;
+        }
+        given.Mark(value);
+        if (firstInput == nullptr) firstInput = OptionByValue(value);
     }
   }
   if (optind < argc) return Mistake("extra operand " + Quoted(argv[optind]));
@@ -150,8 +224,10 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     }
     return line;
   }
-  for (bool present : given)
-    if (!present) return Mistake(MissingOptions(given));
+  if (std::string conflict = Conflict(given); !conflict.empty()) return Mistake(std::move(conflict));
+  if (std::string missing = MissingOptions(given); !missing.empty()) return Mistake(std::move(missing));
+  line.Measure.FromImage = given[Measured("image")];
+  line.Measure.FromCatalogue = FirstGiven(given, kCatalogue) != nullptr;
   return line;
 }
 

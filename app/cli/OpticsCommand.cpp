@@ -8,23 +8,20 @@
 #include "app/cli/Calculation.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/InputOptions.h"
+#include "app/cli/MeasuredCalculation.h"
 #include "app/core/TFORM1.h"
 #include "app/core/VersionInfo.h"
 
 namespace quorvel::cli {
 namespace {
 
-// The window's captions beside its two results, so that the command's lines
-// read like the window.
-constexpr std::string_view kFocalLengthLabel = form::TFORM1.Find("Label14")->Caption;
-constexpr std::string_view kRatioLabel = form::TFORM1.Find("Label15")->Caption;
-
 // --help fits a terminal of 80 columns.
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kHelpMeaningColumn = 18;
 
-std::string OptionWithValue(const InputOption& input) {
-  return "--" + std::string(input.Name) + "=" + std::string(input.ValueName);
+template <class Option>
+std::string OptionWithValue(const Option& option) {
+  return "--" + std::string(option.Name) + "=" + std::string(option.ValueName);
 }
 
 // The synopsis lists the nine options, wrapped under the first.
@@ -42,7 +39,9 @@ std::string Synopsis() {
     text += word;
     lineLength += word.size();
   }
-  return text + "\n  or:  " + std::string(kProgramName) + " --batch\n";
+  const std::string alternative = "\n  or:  " + std::string(kProgramName);
+  return text + alternative + " --aperture=MM --image=FILE --star1=X,Y --star2=X,Y [OPTION]..." + alternative +
+         " --batch\n";
 }
 
 std::string HelpLine(const std::string& option, std::string_view meaning) {
@@ -62,11 +61,23 @@ std::string HelpText() {
   text += "Work out the equivalent focal length of a telescope with its camera, and the\n"
           "overall focal ratio, from an image of two stars whose separation is known.\n\n";
   for (const InputOption& input : kInputOptions) text += HelpLine(OptionWithValue(input), input.Meaning);
+  text += "\nMeasured instead of typed:\n";
+  for (const MeasureOption& measured : kMeasureOptions)
+    text += HelpLine(OptionWithValue(measured), measured.Meaning);
+  text += "\n";
   text += HelpLine("--batch", "read one calculation per line from standard input");
   text += HelpLine("--help", "display this help and exit");
   text += HelpLine("--version", "output version information and exit");
   text += "\nNumbers are written as in the window, with the decimal mark of the user's\n"
           "locale (LC_ALL, LC_NUMERIC, LANG).\n\n"
+          "With --image, --star1 and --star2 give each star's position within a few\n"
+          "pixels; its centre is measured on the image and stands for --x1 and --y1 (or\n"
+          "--x2 and --y2). Positions count from 1,1 at the centre of the first pixel, as\n"
+          "FITS counts them. The pixel size comes from the image's FITS header (XPIXSZ\n"
+          "and YPIXSZ, or PIXSIZE1 and PIXSIZE2 times the binning) unless --pixel-x or\n"
+          "--pixel-y give it. The stars' centres and the image's scale and field of view\n"
+          "are printed before the results. --ra1, --dec1, --ra2 and --dec2, catalogue\n"
+          "positions, stand for --sep-min and --sep-sec.\n\n"
           "With --batch, each line of standard input holds the nine values separated by\n"
           "tabs, in this order:\n"
           "  " + FieldOrder() + "\n"
@@ -77,26 +88,10 @@ std::string HelpText() {
   return text;
 }
 
-// The GNU form: the program, its package and version, then one short line.
-std::string VersionText() {
-  return std::string(kProgramName) + " (" + std::string(version::FileDescription) + ") " +
-         std::string(version::ProductVersion) + "\n" + std::string(version::LegalCopyright) + "\n";
-}
-
-int CalculateOnce(const OpticsInput& texts, std::ostream& out, std::ostream& err) {
-  const Outcome outcome = Calculate(texts);
-  if (!outcome.Computed) {
-    err << kProgramName << ": " << outcome.Failure << '\n';
-    return kExitFailed;
-  }
-  out << kFocalLengthLabel << ": " << WithoutPadding(outcome.Results.FocalLength) << '\n'
-      << kRatioLabel << ": " << WithoutPadding(outcome.Results.Ratio) << '\n';
-  return kExitComputed;
-}
-
 int Answer(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
   switch (line.Asked) {
     case CommandLine::Request::Calculate:
+      if (line.Measure.FromImage || line.Measure.FromCatalogue) return CalculateMeasured(line, out, err);
       return CalculateOnce(line.Texts, out, err);
     case CommandLine::Request::Batch:
       return RunBatch(in, out) ? kExitComputed : kExitFailed;
@@ -104,7 +99,7 @@ int Answer(const CommandLine& line, std::istream& in, std::ostream& out, std::os
       out << HelpText();
       return kExitComputed;
     case CommandLine::Request::Version:
-      out << VersionText();
+      out << version::VersionText(kProgramName);
       return kExitComputed;
     case CommandLine::Request::Mistake:
       break;

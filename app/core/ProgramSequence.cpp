@@ -13,6 +13,12 @@ void PrepareCalculation() {
 int RunProgram(const ProgramSteps& steps) {
   PrepareCalculation();  // before the application object, which may look at the decimal mark
   steps.CreateApplication();
+  if (steps.ReadCommandLine) {
+    if (const std::optional<int> exitCode = steps.ReadCommandLine()) {
+      steps.DestroyApplication();
+      return *exitCode;
+    }
+  }
   const bool comStarted = steps.InitialiseCom();
   int exitCode = kExitNormal;
   try {

@@ -5,6 +5,7 @@
 // app/core/CMakeLists.txt, so that the build's other products (metainfo,
 // resource scripts) use the same ones.
 
+#include <string>
 #include <string_view>
 
 namespace quorvel::version {
@@ -15,5 +16,12 @@ inline constexpr std::string_view FileDescription = QUORVEL_FILE_DESCRIPTION;
 inline constexpr std::string_view Comments = QUORVEL_RELEASE_COMMENTS;
 inline constexpr std::string_view CompanyName = QUORVEL_COMPANY_NAME;
 inline constexpr std::string_view LegalCopyright = QUORVEL_LEGAL_COPYRIGHT;
+
+// What --version prints, in the GNU form: the program, its package and
+// version, then the copyright line.
+inline std::string VersionText(std::string_view program) {
+  return std::string(program) + " (" + std::string(FileDescription) + ") " + std::string(ProductVersion) + "\n" +
+         std::string(LegalCopyright) + "\n";
+}
 
 }  // namespace quorvel::version

@@ -34,6 +34,7 @@ int RunQuorvel(HINSTANCE instance, int showCommand, const form::TForm1Descriptio
   std::unique_ptr<TForm1> mainWindow;
   return RunProgram(ProgramSteps{
       .CreateApplication = [&] { application = std::make_unique<TApplication>(instance); },
+      .ReadCommandLine = nullptr,  // the Windows program takes no command line
       .InitialiseCom = [] { return SUCCEEDED(CoInitialize(nullptr)); },
       .CreateMainWindow = [&] { mainWindow = std::make_unique<TForm1>(description); },
       .RunMessageLoop = [&] { application->Run(*mainWindow, showCommand); },

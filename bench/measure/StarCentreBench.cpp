@@ -27,7 +27,9 @@ void Run(benchmark::State& state, Measure measure) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void MeasureStar(benchmark::State& state) { Run(state, quorvel::measure::MeasureStar); }
+void MeasureStar(benchmark::State& state) {
+  Run(state, [](const auto& image, double x, double y) { return quorvel::measure::MeasureStar(image, x, y); });
+}
 void PeakAndCentroid(benchmark::State& state) { Run(state, quorvel::bench::MeasurePeer); }
 
 BENCHMARK(MeasureStar);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct Recorder {
   std::vector<std::string> steps;
   bool comSucceeds = true;
   bool buildFails = false;
+  std::optional<int> commandLineExit;  // what reading the command line ends the program with
   char decimalMarkSeenByApplication = 0;
   std::uint16_t controlWordSeenByApplication = 0;
 
@@ -42,6 +44,11 @@ struct Recorder {
               decimalMarkSeenByApplication = DecimalMark;
               controlWordSeenByApplication = X87ControlWord();
               steps.push_back("application");
+            },
+        .ReadCommandLine =
+            [this] {
+              steps.push_back("command line");
+              return commandLineExit;
             },
         .InitialiseCom =
             [this] {
@@ -67,16 +74,25 @@ TEST(RunProgram, NormalRunStartsAndEndsInOrder) {
   Recorder recorder;
   EXPECT_EQ(RunProgram(recorder.Steps()), 0);
   EXPECT_EQ(recorder.steps,
-            (std::vector<std::string>{"application", "CoInitialize", "build window", "message loop", "destroy window",
-                                      "CoUninitialize", "free application"}));
+            (std::vector<std::string>{"application", "command line", "CoInitialize", "build window", "message loop",
+                                      "destroy window", "CoUninitialize", "free application"}));
+}
+
+// A wrong command line, or one that asks for no window: nothing but the
+// application object was made, and only it is freed.
+TEST(RunProgram, ACommandLineThatEndsTheProgramEndsItRightThere) {
+  Recorder recorder;
+  recorder.commandLineExit = 2;
+  EXPECT_EQ(RunProgram(recorder.Steps()), 2);
+  EXPECT_EQ(recorder.steps, (std::vector<std::string>{"application", "command line", "free application"}));
 }
 
 TEST(RunProgram, ComIsNotUninitialisedWhenItNeverStarted) {
   Recorder recorder;
   recorder.comSucceeds = false;
   EXPECT_EQ(RunProgram(recorder.Steps()), 0);
-  EXPECT_EQ(recorder.steps, (std::vector<std::string>{"application", "CoInitialize", "build window", "message loop",
-                                                      "destroy window", "free application"}));
+  EXPECT_EQ(recorder.steps, (std::vector<std::string>{"application", "command line", "CoInitialize", "build window",
+                                                      "message loop", "destroy window", "free application"}));
 }
 
 TEST(RunProgram, AFailedBuildShowsTheErrorStillShutsDownAndEndsWithOne) {
@@ -84,7 +100,7 @@ TEST(RunProgram, AFailedBuildShowsTheErrorStillShutsDownAndEndsWithOne) {
   recorder.buildFails = true;
   EXPECT_EQ(RunProgram(recorder.Steps()), 1);
   EXPECT_EQ(recorder.steps,
-            (std::vector<std::string>{"application", "CoInitialize", "build window",
+            (std::vector<std::string>{"application", "command line", "CoInitialize", "build window",
                                       "Application Error: No field of its kind for component 'Label99'",
                                       "destroy window", "CoUninitialize", "free application"}));
 }

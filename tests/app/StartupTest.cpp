@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
   if (broken) description.Components[0].Name = "Label99";
   const std::string module = std::strrchr(argv[0], '/') != nullptr ? std::strrchr(argv[0], '/') + 1 : argv[0];
 
-  const int exitCode = quorvel::qt::RunQuorvel(argc, argv, description);
+  // The program is started as a desktop starts it, without arguments: the
+  // test's own argument is no file for it to open.
+  int programArgc = 1;
+  const int exitCode = quorvel::qt::RunQuorvel(programArgc, argv, description);
 
   Expect(Form1 == nullptr, "no window is left behind");
   if (broken) {

@@ -16,18 +16,24 @@ Starts Xvfb (1920x1080) and runs the program with the accessibility bridge on:
 - at 144 pixels per inch as desktops set it (Xft.dpi), under the window
   manager: the whole form is in view without scrolling, and works;
 - on Wayland (weston, headless): the plain case through the accessibility bus;
+- with an image: a synthetic FITS file of two stars at known positions named
+  on the command line opens in an image window; the two stars are clicked,
+  their centres and the header's pixel size fill the boxes, and Calculate
+  gives what the true positions give;
 - with no display at all, and with Wayland but without Qt's Wayland plugin:
   one line that says what is missing, and exit code 1.
 
 It starts a session bus of its own for the accessibility bus to hang off.
-Usage: e2e_window.py PROGRAM [SCREENSHOT.png]; with a second argument it also
-saves the window, showing the plain case computed, as that picture. Every
+Usage: e2e_window.py PROGRAM [SCREENSHOT.png [IMAGE_SCREENSHOT.png]]; with a
+second argument it also saves the window, showing the plain case computed,
+as that picture, and with a third the image window with both stars marked. Every
 process it starts is ended on the way out, even when the test itself is
 killed, and every wait has a deadline.
 """
 
 import contextlib
 import ctypes
+import math
 import os
 import shutil
 import signal
@@ -38,8 +44,11 @@ import time
 
 from Xlib import X, Xatom, display as xdisplay, error as Xerror, protocol
 
+import synthetic_fits
+
 PROGRAM = sys.argv[1]
 SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
+IMAGE_SCREENSHOT = sys.argv[3] if len(sys.argv) > 3 else None
 DEADLINE = 20.0  # seconds for any one thing to happen
 
 
@@ -352,6 +361,89 @@ def run(display):
         check(code == 0, f"exit code 0 after closing (got {code})")
 
 
+# The image of the run with an image: two bright stars (peak 1000 times the
+# noise, so that their centres are known to a few thousandths of a pixel) whose
+# focal length lands far from any rounding edge: 3777.007 mm, f/18.885.
+IMAGE_SIZE = (480, 360)
+STARS = ((120.37, 95.62), (372.12, 268.14))
+PIXEL_MICROMETRES = 9.0
+SEPARATION = ("2", "30")
+APERTURE = "200"
+
+
+def expected_results():
+    """What the calculation gives for the true positions: the formula of the
+    program's calculation, rounded as its boxes show it."""
+    (x1, y1), (x2, y2) = STARS
+    seconds = int(SEPARATION[0]) * 60 + int(SEPARATION[1])
+    focal_length = 206265 * PIXEL_MICROMETRES / 1000 * math.hypot(x2 - x1, y2 - y1) / seconds
+    return f"{focal_length:.0f}", f"{focal_length / int(APERTURE):.1f}"
+
+
+def write_the_image(folder):
+    path = os.path.join(folder, "two-stars.fits")
+    width, height = IMAGE_SIZE
+    pixels = synthetic_fits.sky(width, height, [(x, y, 3.5, 10000.0) for x, y in STARS])
+    synthetic_fits.write(path, width, height, pixels,
+                         [("XPIXSZ", PIXEL_MICROMETRES, "[um] pixel width, binning included"),
+                          ("YPIXSZ", PIXEL_MICROMETRES, "[um] pixel height, binning included"),
+                          ("FOCALLEN", 3800.0, "[mm] focal length")])
+    return path
+
+
+def screen_position_of(view, x, y):
+    """Where the FITS position (x, y) is on the screen, in the image view
+    fitted to its widget as the window first shows it (first row at the
+    bottom, as FITS images are shown)."""
+    import pyatspi
+    extents = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    width, height = IMAGE_SIZE
+    zoom = min(extents.width / width, extents.height / height)
+    left = extents.x + (extents.width - zoom * width) / 2
+    top = extents.y + (extents.height - zoom * height) / 2
+    return round(left + zoom * (x - 0.5)), round(top + zoom * (height + 0.5 - y))
+
+
+def run_with_an_image(display):
+    folder = tempfile.mkdtemp(prefix="quorvel-image-")
+    try:
+        image = write_the_image(folder)
+        with started([PROGRAM, image], env=program_environment(display, 96)) as program:
+            wid = find_window()
+            image_wid = wait_for("the image window", lambda: subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", "^two-stars.fits"], capture_output=True, text=True,
+                timeout=DEADLINE).stdout.split())[0]
+            application = wait_for("the program on the accessibility bus", accessible_program)
+            view = wait_for("the image view", lambda: find(application, lambda a: a.name == "Image"))
+            check(edit_text(application, "CCD Pixel Size (uM) X") == "9" and
+                  edit_text(application, "CCD Pixel Size (uM) Y") == "9", "the header's pixel size fills the boxes")
+            xdotool("windowraise", image_wid)
+            for star, (x, y) in enumerate(STARS, start=1):
+                left, top = screen_position_of(view, x, y)
+                xdotool("mousemove", "--sync", str(left), str(top))
+                xdotool("click", "1")
+                boxes = (f"Star {star} pixel coordinates X", f"Star {star} pixel coordinates Y")
+                measured = wait_for(f"star {star}'s centre", lambda: all(edit_text(application, b) for b in boxes) and
+                                    [float(edit_text(application, b)) for b in boxes])
+                check(abs(measured[0] - x) <= 0.02 and abs(measured[1] - y) <= 0.02,
+                      f"star {star} clicked: its centre {measured} within 0.02 pixel of ({x}, {y})")
+            if IMAGE_SCREENSHOT:
+                time.sleep(0.3)  # let the markers paint
+                subprocess.run(["import", "-window", image_wid, IMAGE_SCREENSHOT], check=True, timeout=DEADLINE)
+            for name, text in (("Telecope Aperture (mm)", APERTURE), ("Separation of Stars Min", SEPARATION[0]),
+                               ("Separation of Stars Sec", SEPARATION[1])):
+                edit_box(application, name).queryEditableText().setTextContents(text)
+            xdotool("windowraise", wid)
+            Window(wid).click(*CALCULATE)
+            focal_length, ratio = expected_results()
+            check(wait_for("the results", lambda: edit_text(application, "Equivalent Focal Length (mm)") == focal_length),
+                  f"Calculate on the measured centres gives the true positions' focal length, {focal_length} mm")
+            check(edit_text(application, "Overall Focal Ratio") == ratio, f"and their focal ratio, {ratio}")
+            check(end(program, wid, display) == 0, "closing the window ends the program, image window and all")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def states_of(accessible):
     import pyatspi
     return {pyatspi.stateToString(state) for state in accessible.getState().getStates()}
@@ -637,6 +729,7 @@ def main():
         run_under_window_manager(display)
         run_at_144_pixels_per_inch(display)
         run_on_wayland()
+        run_with_an_image(display)
         run_without_a_display()
     except (Failure, subprocess.SubprocessError) as error:
         print(f"FAILED: {error}", file=sys.stderr)

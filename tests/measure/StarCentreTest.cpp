@@ -232,6 +232,19 @@ TEST(MeasureStar, FindsTheStarNearTheClick) {
   }
 }
 
+// An image shown small makes clicks coarse: the caller may look further than
+// the 4.5 px a click at full size needs, and no further than 30 px.
+TEST(MeasureStar, LooksAsFarAsTheCallerAsks) {
+  const Image image = Render({{StarAt(kX, kY, 100)}});
+  EXPECT_FALSE(MeasureStar(image, kX + 10, kY).Found) << "10 px off is beyond the search at full size";
+  const StarMeasurement further = MeasureStar(image, kX + 10, kY, 12);
+  ASSERT_TRUE(further.Found) << further.Why;
+  EXPECT_NEAR(further.X, kX, 0.05);
+  EXPECT_TRUE(MeasureStar(image, kX + 10, kY, 1).Why.find("noise") != std::string::npos)
+      << "a radius below the least is the least";
+  EXPECT_FALSE(MeasureStar(image, kX + 40, kY, 100).Found) << "nor beyond the largest";
+}
+
 TEST(MeasureStar, SaysWhyNothingIsFound) {
   struct Case {
     const char* why;
