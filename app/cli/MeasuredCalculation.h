@@ -3,10 +3,10 @@
 // stars' coordinates, refined on an image from rough positions, with the
 // pixel size from the image's header unless given; the separation from two
 // catalogue positions. What was measured is printed first:
-//   Star 1: 1204.512 811.093
-//   Star 2: 380.967 1502.288
-//   Image scale (arcsec/pixel): 0.412
-//   Field of view (arcmin): 28.1 x 18.7
+//   Star 1: 120.370 95.619
+//   Star 2: 372.121 268.140
+//   Image scale (arcsec/pixel): 0.491
+//   Field of view (arcmin): 3.9 x 2.9
 // then the results, as for typed inputs.
 
 #include <ostream>

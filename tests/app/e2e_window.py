@@ -427,12 +427,12 @@ def run_with_an_image(display):
                                     [float(edit_text(application, b)) for b in boxes])
                 check(abs(measured[0] - x) <= 0.02 and abs(measured[1] - y) <= 0.02,
                       f"star {star} clicked: its centre {measured} within 0.02 pixel of ({x}, {y})")
-            if IMAGE_SCREENSHOT:
-                time.sleep(0.3)  # let the markers paint
-                subprocess.run(["import", "-window", image_wid, IMAGE_SCREENSHOT], check=True, timeout=DEADLINE)
             for name, text in (("Telecope Aperture (mm)", APERTURE), ("Separation of Stars Min", SEPARATION[0]),
                                ("Separation of Stars Sec", SEPARATION[1])):
                 edit_box(application, name).queryEditableText().setTextContents(text)
+            if IMAGE_SCREENSHOT:
+                time.sleep(0.3)  # let the markers and the summary paint
+                subprocess.run(["import", "-window", image_wid, IMAGE_SCREENSHOT], check=True, timeout=DEADLINE)
             xdotool("windowraise", wid)
             Window(wid).click(*CALCULATE)
             focal_length, ratio = expected_results()
