@@ -97,7 +97,8 @@ ImageWindow::ImageWindow(measure::ImageFile file, const QString& path, TForm1& f
   setCentralWidget(splitter);
   pointerLabel_ = new QLabel;
   statusBar()->addPermanentWidget(pointerLabel_);
-  if (!file_.Facts.Note.empty()) statusBar()->showMessage(Text("The image is " + file_.Facts.Note + " of the file."));
+  // A file of several images or planes: which one this is.
+  if (!file_.Facts.Note.empty()) statusBar()->showMessage(Text("Shown from this file: " + file_.Facts.Note + "."));
   connect(view_, &ImageView::PointerMoved, this, &ImageWindow::ShowPointer);
   connect(view_, &ImageView::PointerLeft, pointerLabel_, &QLabel::clear);
   connect(view_, &ImageView::Clicked, this, [this](double x, double y) { Guarded([&] { MeasureAt(x, y); }); });

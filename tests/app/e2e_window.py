@@ -404,6 +404,16 @@ def screen_position_of(view, x, y):
     return round(left + zoom * (x - 0.5)), round(top + zoom * (height + 0.5 - y))
 
 
+def run_with_a_wrong_command_line(display):
+    """A mistake on the command line ends the program as GNU programs end,
+    before any window opens: its reason, where to find help, and exit code 2."""
+    result = subprocess.run([PROGRAM, "--zoom=2"], env=program_environment(display, 96), capture_output=True,
+                            text=True, timeout=DEADLINE)
+    check(result.returncode == 2 and result.stderr.splitlines() == [
+        "Quorvel: unrecognized option '--zoom'", "Try 'Quorvel --help' for more information."] and not quorvel_windows(),
+          f"an unknown option: two lines, exit code 2, no window (got {result.returncode}, {result.stderr!r})")
+
+
 def run_with_an_image(display):
     folder = tempfile.mkdtemp(prefix="quorvel-image-")
     try:
@@ -690,10 +700,15 @@ def platform_plugins_of(program):
 
 def run_without_a_display():
     """Nowhere to open the window: one line that says what is missing, and
-    exit code 1, not Qt's abort."""
+    exit code 1, not Qt's abort; --help and --version answer all the same,
+    as they open no window."""
     env = program_environment("", 96)
     for setting in ("DISPLAY", "WAYLAND_DISPLAY"):
         env.pop(setting)
+    for option, first_line in (("--help", "Usage: Quorvel [OPTION]... [FILE]"), ("--version", "Quorvel (Quorvel) ")):
+        answered = subprocess.run([PROGRAM, option], env=env, capture_output=True, text=True, timeout=DEADLINE)
+        check(answered.returncode == 0 and answered.stdout.startswith(first_line) and answered.stderr == "",
+              f"{option} answers without a display (got {answered.returncode}, {answered.stdout[:40]!r})")
     code, lines = start_failing(env)
     check(code == 1 and lines == ["Quorvel: cannot open its window: no display (neither DISPLAY nor WAYLAND_DISPLAY "
                                   "is set)"], f"no display at all: one line, exit code 1 (got {code}, {lines})")
@@ -730,6 +745,7 @@ def main():
         run_at_144_pixels_per_inch(display)
         run_on_wayland()
         run_with_an_image(display)
+        run_with_a_wrong_command_line(display)
         run_without_a_display()
     except (Failure, subprocess.SubprocessError) as error:
         print(f"FAILED: {error}", file=sys.stderr)
