@@ -85,23 +85,6 @@ StarPicks PlainStars() {
   return picks;
 }
 
-TEST(ImageSummary, ScaleFieldAndFocalLengthFromTheBoxesTheCalculationReads) {
-  const StarPicks stars = PlainStars();
-  const std::vector<std::string> lines = ImageSummaryLines({.Stars = &stars,
-                                                            .Width = 1000,
-                                                            .Height = 800,
-                                                            .SeparationMinutes = "2",
-                                                            .SeparationSeconds = "30",
-                                                            .PixelWidth = "9",
-                                                            .PixelHeight = "9",
-                                                            .RecordedFocalLength = 6200});
-  const std::vector<std::string> expected = {
-      "Distance: 500.00 pixels", "Image scale: 0.300 arcsec/pixel", "Field of view: 5.0 x 4.0 arcmin",
-      // the calculation's own result for these boxes, beside the file's
-      "Focal length: 6188 mm (the file says 6200 mm)"};
-  EXPECT_EQ(lines, expected);
-}
-
 // The boxes of the window's plain case, which each test below changes.
 ImageSummaryInput PlainBoxes(const StarPicks& stars) {
   return {.Stars = &stars,
@@ -112,6 +95,18 @@ ImageSummaryInput PlainBoxes(const StarPicks& stars) {
           .PixelWidth = "9",
           .PixelHeight = "9",
           .RecordedFocalLength = std::nullopt};
+}
+
+TEST(ImageSummary, ScaleFieldAndFocalLengthFromTheBoxesTheCalculationReads) {
+  const StarPicks stars = PlainStars();
+  ImageSummaryInput boxes = PlainBoxes(stars);
+  boxes.RecordedFocalLength = 6200;
+  const std::vector<std::string> lines = ImageSummaryLines(boxes);
+  const std::vector<std::string> expected = {
+      "Distance: 500.00 pixels", "Image scale: 0.300 arcsec/pixel", "Field of view: 5.0 x 4.0 arcmin",
+      // the calculation's own result for these boxes, beside the file's
+      "Focal length: 6188 mm (the file says 6200 mm)"};
+  EXPECT_EQ(lines, expected);
 }
 
 TEST(ImageSummary, SaysWhatItWaitsFor) {

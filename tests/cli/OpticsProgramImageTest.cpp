@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "tests/BuildTreePaths.h"
+#include "OpticsProgram.h"
 #include "tests/measure/FitsWriting.h"
 #include "tests/measure/SyntheticSky.h"
 
@@ -23,17 +22,6 @@ using testing::Eq;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-std::vector<std::string> OpticsCommand(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command;
-  std::istringstream emulator(QUORVEL_TEST_EMULATOR);
-  for (std::string word; emulator >> word;) command.push_back(word);
-  command.emplace_back(kOpticsProgramPath);
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return command;
-}
-
-const std::string kGerman = "de_DE.UTF-8";
-const std::string kTryHelp = "Try 'quorvel-optics --help' for more information.\n";
 
 // Two stars bright enough (1000 sigma) for their centres to be known to a few
 // thousandths of a pixel, whose focal length with 9 um pixels and 2' 30" lands
@@ -132,86 +120,65 @@ TEST_F(OpticsProgramImage, WithTheUsersDecimalComma) {
   EXPECT_EQ(lines[5], "Overall Focal Ratio: 18,9");
 }
 
-struct Case {
-  const char* why;
-  std::vector<std::string> arguments;
-  std::string locale;
-  testing::Matcher<const std::string&> out;
-  testing::Matcher<const std::string&> err;
-  int exitCode;
-};
-
 TEST_F(OpticsProgramImage, OtherWaysOfMeasuringAndWhatGoesWrong) {
   // The catalogue positions of two stars 2' 30.00" apart along a meridian.
   const std::vector<std::string> catalogue = {"--ra1=10 00 00", "--dec1=+20 00 00", "--ra2=150", "--dec2=+20 02 30"};
   const Case cases[] = {
       {"the separation from catalogue positions gives the same results as typed",
-       Measuring(Stars(), catalogue), "", HasSubstr("Equivalent Focal Length (mm): 3777\nOverall Focal Ratio: 18.9\n"),
+       Measuring(Stars(), catalogue), "", "", HasSubstr("Equivalent Focal Length (mm): 3777\nOverall Focal Ratio: 18.9\n"),
        Eq(""), 0},
       {"catalogue positions without an image: the separation alone is measured",
        {"--aperture=200", "--x1=100", "--y1=100", "--x2=400", "--y2=500", "--pixel-x=9", "--pixel-y=9", catalogue[0],
         catalogue[1], catalogue[2], catalogue[3]},
-       "", Eq("Equivalent Focal Length (mm): 6188\nOverall Focal Ratio: 30.9\n"), Eq(""), 0},
+       "", "", Eq("Equivalent Focal Length (mm): 6188\nOverall Focal Ratio: 30.9\n"), Eq(""), 0},
       {"a pixel size given on the command line counts over the header's",
-       Measuring(Stars(), {"--sep-min=2", "--sep-sec=30", "--pixel-x=4.5", "--pixel-y=4.5"}), "",
+       Measuring(Stars(), {"--sep-min=2", "--sep-sec=30", "--pixel-x=4.5", "--pixel-y=4.5"}), "", "",
        HasSubstr("Equivalent Focal Length (mm): 1889\n"), Eq(""), 0},
       {"a header without a pixel size, and none given",
-       Measuring(NoPixelSize(), {"--sep-min=2", "--sep-sec=30"}), "", StartsWith("Star 1: "),
+       Measuring(NoPixelSize(), {"--sep-min=2", "--sep-sec=30"}), "", "", StartsWith("Star 1: "),
        Eq("quorvel-optics: " + NoPixelSize() + " gives no pixel size in its header: give it with --pixel-x and "
           "--pixel-y.\n"),
        1},
       {"a saturated star is measured, and said to be less certain",
-       Measuring(Clipped(), {"--sep-min=2", "--sep-sec=30"}), "", HasSubstr("Overall Focal Ratio: 18.9\n"),
+       Measuring(Clipped(), {"--sep-min=2", "--sep-sec=30"}), "", "", HasSubstr("Overall Focal Ratio: 18.9\n"),
        Eq("quorvel-optics: star 2 is saturated: its centre is less certain\n"), 0},
       {"nothing near a rough position", {"--aperture=200", "--image=" + Stars(), "--star1=240,180", "--star2=370,270",
                                          "--sep-min=2", "--sep-sec=30"},
-       "", Eq(""), StartsWith("quorvel-optics: star 1: No star stands out of the noise here (peak "), 1},
-      {"a file that is not there", Measuring(Stars() + ".missing", {"--sep-min=2", "--sep-sec=30"}), "", Eq(""),
+       "", "", Eq(""), StartsWith("quorvel-optics: star 1: No star stands out of the noise here (peak "), 1},
+      {"a file that is not there", Measuring(Stars() + ".missing", {"--sep-min=2", "--sep-sec=30"}), "", "", Eq(""),
        Eq("quorvel-optics: " + Stars() + ".missing: No such file or directory.\n"), 1},
       {"a position that is no position", {"--aperture=200", "--image=" + Stars(), "--star1=122", "--star2=370,270",
                                           "--sep-min=2", "--sep-sec=30"},
-       "", Eq(""), Eq("quorvel-optics: '122' is not a position X,Y.\n"), 1},
+       "", "", Eq(""), Eq("quorvel-optics: '122' is not a position X,Y.\n"), 1},
       {"under a decimal comma, a fraction in a position is ambiguous",
        {"--aperture=200", "--image=" + Stars(), "--star1=122,5,94", "--star2=370,270", "--sep-min=2", "--sep-sec=30"},
-       kGerman, Eq(""),
+       kGerman, "", Eq(""),
        // (no full stop after a closing bracket, as in the window's error box)
        Eq("quorvel-optics: '122,5,94' is not a position X,Y (with a decimal comma, give whole pixels: 120,45)\n"), 1},
       {"a catalogue position that does not read",
-       Measuring(Stars(), {"--ra1=25 00 00", "--dec1=0", "--ra2=0", "--dec2=0"}), "", Eq(""),
+       Measuring(Stars(), {"--ra1=25 00 00", "--dec1=0", "--ra2=0", "--dec2=0"}), "", "", Eq(""),
        Eq("quorvel-optics: '25 00 00' is not a right ascension.\n"), 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    const Finished finished = RunChild(OpticsCommand(c.arguments), c.locale, "");
-    EXPECT_THAT(finished.Out, c.out);
-    EXPECT_THAT(finished.Err, c.err);
-    EXPECT_EQ(finished.ExitCode, c.exitCode);
-  }
+  for (const Case& c : cases) Check(c);
 }
 
 TEST_F(OpticsProgramImage, CommandLineMistakes) {
   const Case cases[] = {
-      {"rough positions need an image", {"--aperture=200", "--star1=1,1", "--star2=2,2"}, "", Eq(""),
+      {"rough positions need an image", {"--aperture=200", "--star1=1,1", "--star2=2,2"}, "", "", Eq(""),
        Eq("quorvel-optics: option '--star1' needs '--image'\n" + kTryHelp), 2},
       {"an image measures the coordinates: typing one as well is a mistake",
-       Measuring(Stars(), {"--sep-min=2", "--sep-sec=30", "--x1=5"}), "", Eq(""),
+       Measuring(Stars(), {"--sep-min=2", "--sep-sec=30", "--x1=5"}), "", "", Eq(""),
        Eq("quorvel-optics: option '--x1' cannot be used with '--image'\n" + kTryHelp), 2},
       {"catalogue positions measure the separation: typing it as well is a mistake",
-       Measuring(Stars(), {"--sep-min=2", "--ra1=0"}), "", Eq(""),
+       Measuring(Stars(), {"--sep-min=2", "--ra1=0"}), "", "", Eq(""),
        Eq("quorvel-optics: option '--sep-min' cannot be used with '--ra1'\n" + kTryHelp), 2},
       {"an image without the second star, and catalogue positions without the rest: all named",
-       {"--aperture=200", "--image=x.fits", "--star1=1,1", "--ra1=0"}, "", Eq(""),
+       {"--aperture=200", "--image=x.fits", "--star1=1,1", "--ra1=0"}, "", "", Eq(""),
        Eq("quorvel-optics: missing options '--star2', '--dec1', '--ra2', '--dec2'\n" + kTryHelp), 2},
-      {"a batch measures nothing", {"--batch", "--image=x.fits"}, "", Eq(""),
+      {"a batch measures nothing", {"--batch", "--image=x.fits"}, "", "", Eq(""),
        Eq("quorvel-optics: option '--batch' takes no input options, but '--image' was given\n" + kTryHelp), 2},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    const Finished finished = RunChild(OpticsCommand(c.arguments), c.locale, "");
-    EXPECT_THAT(finished.Out, c.out);
-    EXPECT_THAT(finished.Err, c.err);
-    EXPECT_EQ(finished.ExitCode, c.exitCode);
-  }
+  for (const Case& c : cases) Check(c);
 }
 
 TEST_F(OpticsProgramImage, HelpDescribesMeasuring) {

@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "tests/BuildTreePaths.h"
+#include "OpticsProgram.h"
 
 namespace quorvel::test {
 namespace {
@@ -22,19 +20,6 @@ using testing::HasSubstr;
 using testing::Matcher;
 using testing::StartsWith;
 
-// The program under test with `arguments`, behind the build's emulator if it
-// has one.
-std::vector<std::string> OpticsCommand(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command;
-  std::istringstream emulator(QUORVEL_TEST_EMULATOR);
-  for (std::string word; emulator >> word;) command.push_back(word);
-  command.emplace_back(kOpticsProgramPath);
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return command;
-}
-
-const std::string kGerman = "de_DE.UTF-8";  // the decimal comma, from the tests' own locales
-const std::string kTryHelp = "Try 'quorvel-optics --help' for more information.\n";
 
 // The window's plain case (stars 500 pixels apart, 9 um pixels, 2' 30",
 // 200 mm) as options, with any of them replaced or left out.
@@ -51,24 +36,6 @@ std::vector<std::string> Plain(const std::vector<std::string>& changes = {}, con
 
 std::string Results(const std::string& focalLength, const std::string& ratio) {
   return "Equivalent Focal Length (mm): " + focalLength + "\nOverall Focal Ratio: " + ratio + "\n";
-}
-
-struct Case {
-  const char* why;
-  std::vector<std::string> arguments;
-  std::string locale;
-  std::string input;
-  Matcher<const std::string&> out;
-  Matcher<const std::string&> err;
-  int exitCode;
-};
-
-void Check(const Case& c) {
-  SCOPED_TRACE(c.why);
-  const Finished finished = RunChild(OpticsCommand(c.arguments), c.locale, c.input);
-  EXPECT_THAT(finished.Out, c.out);
-  EXPECT_THAT(finished.Err, c.err);
-  EXPECT_EQ(finished.ExitCode, c.exitCode);
 }
 
 class OpticsProgram : public testing::Test {
