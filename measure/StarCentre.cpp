@@ -8,9 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include <Eigen/Cholesky>
-#include <Eigen/Core>
-
 #include "calc/NumberText.h"
 
 // Internally positions are in pixels from the centre of the first pixel
@@ -350,81 +347,123 @@ std::optional<Point> IteratedCentroid(const Image& image, Point start, double ra
 // with the pixels' values in standard deviations of the noise above the ring's
 // background, so that the parameters are of order one to a few hundred.
 enum FitParameter { kAmplitude, kX, kY, kA, kB, kC, kBackground, kFitParameters };
-using FitVector = Eigen::Matrix<double, kFitParameters, 1>;
-using FitMatrix = Eigen::Matrix<double, kFitParameters, kFitParameters>;
+using FitVector = std::array<double, kFitParameters>;
+using FitMatrix = std::array<FitVector, kFitParameters>;
+
+FitVector Plus(FitVector p, const FitVector& change) {
+  for (int i = 0; i < kFitParameters; ++i) p[i] += change[i];
+  return p;
+}
+
+// Solves `matrix` x = `right` for a symmetric positive definite matrix, by
+// its Cholesky factor (matrix = L L'), in place of `right`; false when the
+// matrix is not positive definite (the fit's parameters are not all
+// determined by the pixels). Seven unknowns are too few for a linear algebra
+// library to pay for itself: it took a quarter of a minute to compile for
+// every build tree, against microseconds of solving.
+bool SolvePositiveDefinite(FitMatrix matrix, FitVector& right) {
+  constexpr int n = kFitParameters;
+  for (int j = 0; j < n; ++j) {
+    double diagonal = matrix[j][j];
+    for (int k = 0; k < j; ++k) diagonal -= matrix[j][k] * matrix[j][k];
+    if (!(diagonal > 0)) return false;
+    matrix[j][j] = std::sqrt(diagonal);
+    for (int i = j + 1; i < n; ++i) {
+      double below = matrix[i][j];
+      for (int k = 0; k < j; ++k) below -= matrix[i][k] * matrix[j][k];
+      matrix[i][j] = below / matrix[j][j];
+    }
+  }
+  for (int i = 0; i < n; ++i) {  // L y = right
+    for (int k = 0; k < i; ++k) right[i] -= matrix[i][k] * right[k];
+    right[i] /= matrix[i][i];
+  }
+  for (int i = n - 1; i >= 0; --i) {  // L' x = y
+    for (int k = i + 1; k < n; ++k) right[i] -= matrix[k][i] * right[k];
+    right[i] /= matrix[i][i];
+  }
+  return true;
+}
 
 class GaussianModel {
  public:
-  using Jacobian = Eigen::Matrix<double, Eigen::Dynamic, kFitParameters>;
-
   // The model at one point of the parameters: each pixel's exponential, kept
   // for the derivatives there, and its residual.
   struct Evaluation {
-    Eigen::ArrayXd Shapes;
-    Eigen::VectorXd Residuals;
+    std::vector<double> Shapes;
+    std::vector<double> Residuals;
     double SumOfSquares = 0;
   };
 
   // Each pixel's offset from the centroid and value in noise units above the
   // ring's background.
-  GaussianModel(Eigen::ArrayXd offsetsX, Eigen::ArrayXd offsetsY, Eigen::ArrayXd values)
+  GaussianModel(std::vector<double> offsetsX, std::vector<double> offsetsY, std::vector<double> values)
       : offsetsX_(std::move(offsetsX)), offsetsY_(std::move(offsetsY)), values_(std::move(values)) {}
 
   void Evaluate(const FitVector& p, Evaluation& at) const {
-    const Eigen::ArrayXd dx = offsetsX_ - p[kX], dy = offsetsY_ - p[kY];
-    at.Shapes = (-(p[kA] * dx.square() + 2 * p[kB] * dx * dy + p[kC] * dy.square()) / 2).exp();
-    at.Residuals = (p[kBackground] + p[kAmplitude] * at.Shapes - values_).matrix();
-    at.SumOfSquares = at.Residuals.squaredNorm();
+    const std::size_t count = values_.size();
+    at.Shapes.resize(count);
+    at.Residuals.resize(count);
+    at.SumOfSquares = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double dx = offsetsX_[i] - p[kX], dy = offsetsY_[i] - p[kY];
+      at.Shapes[i] = std::exp(-(p[kA] * dx * dx + 2 * p[kB] * dx * dy + p[kC] * dy * dy) / 2);
+      at.Residuals[i] = p[kBackground] + p[kAmplitude] * at.Shapes[i] - values_[i];
+      at.SumOfSquares += at.Residuals[i] * at.Residuals[i];
+    }
   }
 
   // The Gauss-Newton normal equations at the point evaluated: J'J and J'r, J
-  // the residuals' derivatives by the parameters (its rows one per pixel).
-  void Linearise(const FitVector& p, const Evaluation& at, Jacobian& jacobian, FitMatrix& normal,
-                 FitVector& gradient) const {
-    const Eigen::ArrayXd dx = offsetsX_ - p[kX], dy = offsetsY_ - p[kY];
-    const Eigen::ArrayXd light = p[kAmplitude] * at.Shapes;
-    jacobian.resize(values_.size(), kFitParameters);
-    jacobian.col(kAmplitude) = at.Shapes.matrix();
-    jacobian.col(kX) = (light * (p[kA] * dx + p[kB] * dy)).matrix();
-    jacobian.col(kY) = (light * (p[kB] * dx + p[kC] * dy)).matrix();
-    jacobian.col(kA) = (-light * dx.square() / 2).matrix();
-    jacobian.col(kB) = (-light * dx * dy).matrix();
-    jacobian.col(kC) = (-light * dy.square() / 2).matrix();
-    jacobian.col(kBackground).setOnes();
-    // Coefficient by coefficient: for a 7-column Jacobian that is several
-    // times cheaper than the general product, which packs its operands.
-    normal.noalias() = jacobian.transpose().lazyProduct(jacobian);
-    gradient.noalias() = jacobian.transpose() * at.Residuals;
+  // the residuals' derivatives by the parameters, one row per pixel.
+  void Linearise(const FitVector& p, const Evaluation& at, FitMatrix& normal, FitVector& gradient) const {
+    normal = {};
+    gradient = {};
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      const double dx = offsetsX_[i] - p[kX], dy = offsetsY_[i] - p[kY];
+      const double light = p[kAmplitude] * at.Shapes[i];
+      const FitVector row = {at.Shapes[i],
+                             light * (p[kA] * dx + p[kB] * dy),
+                             light * (p[kB] * dx + p[kC] * dy),
+                             -light * dx * dx / 2,
+                             -light * dx * dy,
+                             -light * dy * dy / 2,
+                             1};
+      for (int r = 0; r < kFitParameters; ++r) {
+        gradient[r] += row[r] * at.Residuals[i];
+        for (int c = 0; c <= r; ++c) normal[r][c] += row[r] * row[c];
+      }
+    }
+    for (int r = 0; r < kFitParameters; ++r)
+      for (int c = r + 1; c < kFitParameters; ++c) normal[r][c] = normal[c][r];
   }
 
  private:
-  Eigen::ArrayXd offsetsX_, offsetsY_, values_;
+  std::vector<double> offsetsX_, offsetsY_, values_;
 };
 
-// Gauss-Newton steps, each solved by Eigen's LDLT on the 7x7 normal
-// equations; a step that makes the fit worse is halved until it does not, as
-// a full step can overshoot while the start is still far off. Done when the
-// centre moves less than kFitTolerance; nothing when it does not get there.
+// Gauss-Newton steps, each solved on the 7x7 normal equations; a step that
+// makes the fit worse is halved until it does not, as a full step can
+// overshoot while the start is still far off. Done when the centre moves less
+// than kFitTolerance; nothing when it does not get there.
 std::optional<FitVector> MinimiseSumOfSquares(const GaussianModel& model, FitVector p) {
   GaussianModel::Evaluation here, there;
-  GaussianModel::Jacobian jacobian;
   FitMatrix normal;
   FitVector gradient;
   model.Evaluate(p, here);
   for (int step = 0; step < kMaxFitSteps; ++step) {
-    model.Linearise(p, here, jacobian, normal, gradient);
-    const Eigen::LDLT<FitMatrix> solver(normal);
-    if (solver.info() != Eigen::Success || !solver.isPositive()) return std::nullopt;
-    FitVector change = solver.solve(-gradient);
+    model.Linearise(p, here, normal, gradient);
+    FitVector change;
+    for (int i = 0; i < kFitParameters; ++i) change[i] = -gradient[i];
+    if (!SolvePositiveDefinite(normal, change)) return std::nullopt;
     const bool settled = std::hypot(change[kX], change[kY]) < kFitTolerance;
-    model.Evaluate(p + change, there);
+    model.Evaluate(Plus(p, change), there);
     for (int halving = 0; halving < kMaxStepHalvings && !(there.SumOfSquares <= here.SumOfSquares); ++halving) {
-      change /= 2;
-      model.Evaluate(p + change, there);
+      for (double& part : change) part /= 2;
+      model.Evaluate(Plus(p, change), there);
     }
     // Within the tolerance rounding may make no step an improvement: settled.
     if (!(there.SumOfSquares <= here.SumOfSquares)) return settled ? std::optional(p) : std::nullopt;
-    p += change;
+    p = Plus(p, change);
     std::swap(here, there);
     if (settled) return p;
   }
@@ -452,16 +491,13 @@ std::optional<GaussianFit> FitGaussian(const Image& image, Point centroid, doubl
     values.push_back((value - background.Level) / noise);
   });
   if (values.size() < static_cast<std::size_t>(kMinFitPixels)) return std::nullopt;
-  const auto array = [](const std::vector<double>& v) {
-    return Eigen::ArrayXd(Eigen::Map<const Eigen::ArrayXd>(v.data(), static_cast<Eigen::Index>(v.size())));
-  };
 
   const double sigma = fwhmEstimate / kFwhmPerSigma;
-  FitVector start;
-  start << (peak - background.Level) / noise, 0, 0, 1 / (sigma * sigma), 0, 1 / (sigma * sigma), 0;
+  const FitVector start = {(peak - background.Level) / noise, 0, 0, 1 / (sigma * sigma), 0, 1 / (sigma * sigma), 0};
   const std::optional<FitVector> fitted =
-      MinimiseSumOfSquares(GaussianModel(array(offsetsX), array(offsetsY), array(values)), start);
-  if (!fitted || !fitted->allFinite()) return std::nullopt;
+      MinimiseSumOfSquares(GaussianModel(std::move(offsetsX), std::move(offsetsY), std::move(values)), start);
+  if (!fitted || !std::all_of(fitted->begin(), fitted->end(), [](double part) { return std::isfinite(part); }))
+    return std::nullopt;
 
   const FitVector& p = *fitted;
   const double a = p[kA], b = p[kB], c = p[kC];
