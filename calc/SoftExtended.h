@@ -81,9 +81,14 @@ inline Order Compare(Extended a, Extended b, unsigned& flags);
 
 constexpr Extended Negate(Extended a) { return {a.significand, static_cast<std::uint16_t>(a.signExponent ^ kSign)}; }
 constexpr Extended Abs(Extended a) { return {a.significand, static_cast<std::uint16_t>(a.signExponent & ~kSign)}; }
-// NaNs, and the pseudo-NaNs and pseudo-infinity nothing computes with.
+// What the x87 takes for not a number, unordered even with itself: the NaNs,
+// and every encoding it refuses as an invalid operand (integer bit clear,
+// exponent field not 0: an unnormal, a pseudo-infinity or a pseudo-NaN), which
+// each operation turns into a NaN. A pseudo-denormal is a number.
 constexpr bool IsNaN(Extended a) {
-  return (a.signExponent & kExponentField) == kExponentField && a.significand != kIntegerBit;
+  const int field = a.signExponent & kExponentField;
+  if (field == kExponentField) return a.significand != kIntegerBit;
+  return field != 0 && (a.significand & kIntegerBit) == 0;
 }
 constexpr bool IsInfinite(Extended a) {
   return (a.signExponent & kExponentField) == kExponentField && a.significand == kIntegerBit;

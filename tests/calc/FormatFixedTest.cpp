@@ -103,6 +103,68 @@ TEST(FormatFixed, InfinitiesAndNaNHaveAText) {
   EXPECT_EQ(FormatFixed(Extended(NAN), 3, 1), "NAN");
 }
 
+// Every class of the 80-bit encoding, as a library user can make it with
+// FromBits, means the same in both extended types: the x87 build's answers are
+// the hardware's, and the software build must give the very same. The x87
+// refuses an encoding with the integer bit clear and an exponent field other
+// than 0 as an invalid operand, which every operation turns into a NaN, so
+// those are NaNs here too; a pseudo-denormal (field 0, integer bit set) is the
+// normal number of its value.
+TEST(FormatFixed, EveryClassOfEncodingAsTheX87ReadsIt) {
+  constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+  const struct {
+    std::uint16_t signExponent;
+    std::uint64_t significand;
+    bool nan, infinite;
+    const char* atNoDecimals;    // width 0, 0 decimals
+    const char* atOneDecimal;    // width 3, 1 decimal
+    const char* atAllDecimals;   // width 6, 18 decimals
+    const char* why;
+  } cases[] = {
+      {0x0000, 0, false, false, "0", "0.0", "0.000000000000000000", "zero"},
+      {0x8000, 0, false, false, "0", "0.0", "0.000000000000000000", "negative zero"},
+      {0x0000, 1, false, false, "0", "0.0", "0.000000000000000000", "the smallest subnormal"},
+      {0x3FFF, kIntegerBit, false, false, "1", "1.0", "1.000000000000000000", "one"},
+      {0xC000, 0xC000000000000000, false, false, "-3", "-3.0", "-3.000000000000000000", "minus three"},
+      {0x7FFE, kAllOnes, false, false, "1.18973149535723176E4932", "1.18973149535723176E4932",
+       "1.18973149535723176E4932", "the largest finite"},
+      {0x7FFF, kIntegerBit, false, true, "INF", "INF", "   INF", "infinity"},
+      {0xFFFF, kIntegerBit, false, true, "-INF", "-INF", "  -INF", "minus infinity"},
+      {0x7FFF, 0xC000000000000000, true, false, "NAN", "NAN", "   NAN", "a quiet NaN"},
+      {0x7FFF, kIntegerBit | 1, true, false, "NAN", "NAN", "   NAN", "a signalling NaN"},
+      {0xFFFF, 0xC000000000000000, true, false, "NAN", "NAN", "   NAN", "the indefinite NaN: no sign shown"},
+      {0x0000, kIntegerBit, false, false, "0", "0.0", "0.000000000000000000",
+       "a pseudo-denormal: 2^-16382, the smallest normal number"},
+      {0x8000, kAllOnes, false, false, "0", "0.0", "0.000000000000000000",
+       "the largest negative pseudo-denormal: a tiny number, no minus on its zeros"},
+      {0x3FFF, 0x4000000000000000, true, false, "NAN", "NAN", "   NAN",
+       "an unnormal: was written 922.3, digits of no value it has"},
+      {0x56AE, 0x7B5778C74DB2D350, true, false, "NAN", "NAN", "   NAN",
+       "an unnormal far above 10^18: was written 9.22337203685477581E1750"},
+      {0x0001, 0x4000000000000000, true, false, "NAN", "NAN", "   NAN", "an unnormal of the lowest field"},
+      {0x7FFE, kAllOnes >> 1, true, false, "NAN", "NAN", "   NAN", "an unnormal of the highest field"},
+      {0xBFFF, 1, true, false, "NAN", "NAN", "   NAN", "a negative unnormal: no sign shown"},
+      {0x1234, 0, true, false, "NAN", "NAN", "   NAN", "a pseudo-zero (an unnormal of no bits) is no zero"},
+      {0x7FFF, 0, true, false, "NAN", "NAN", "   NAN", "a pseudo-infinity is no infinity"},
+      {0xFFFF, 0, true, false, "NAN", "NAN", "   NAN", "nor a negative one"},
+      {0x7FFF, 0x4000000000000000, true, false, "NAN", "NAN", "   NAN", "a pseudo-NaN with the quiet bit alone"},
+      {0xFFFF, 1, true, false, "NAN", "NAN", "   NAN", "a pseudo-NaN with the lowest bit alone"},
+  };
+  DecimalMarkScope mark('.');
+  for (const auto& c : cases) {
+    // From memory, so that the compiler cannot fold the encoding into a value
+    // of its own idea.
+    const Extended value = Runtime(FromBits(soft::Extended{c.significand, c.signExponent}));
+    EXPECT_EQ(IsNaN(value), c.nan) << c.why;
+    EXPECT_EQ(IsInf(value), c.infinite) << c.why;
+    EXPECT_EQ(value == value, !c.nan) << c.why << ": the arithmetic's own comparison";
+    EXPECT_EQ(FormatFixed(value, 0, 0), c.atNoDecimals) << c.why;
+    EXPECT_EQ(FormatFixed(value, 3, 1), c.atOneDecimal) << c.why;
+    EXPECT_EQ(FormatFixed(value, 6, 18), c.atAllDecimals) << c.why;
+  }
+}
+
 TEST(FormatFixed, ExtendedValuesBeyondTheDoubleRange) {
   DecimalMarkScope mark('.');
   EXPECT_EQ(FormatFixed(ParseNumberText("1.5e4000"), 0, 0), "1.5E4000");

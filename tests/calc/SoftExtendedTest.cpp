@@ -503,6 +503,52 @@ TEST(SoftExtendedVersusX87, LoadsOfIntegers) {
   }
 }
 
+// fxam's class of a value as loaded (fldt takes any 80 bits as they are):
+// C3, C2 and C0 of the status word.
+enum class X87Class { Unsupported, NaN, Normal, Infinity, Zero, Empty, Denormal };
+
+X87Class X87Examine(Extended a) {
+  std::uint16_t status;
+  asm volatile("fninit\n\tfldt %[a]\n\tfxam\n\tfnstsw %[status]\n\tfninit" : [status] "=m"(status) : [a] "m"(a));
+  return static_cast<X87Class>((((status >> 14) & 1) << 2) | (((status >> 10) & 1) << 1) | ((status >> 8) & 1));
+}
+
+// What the x87 calls not a number: a NaN, and an encoding it does not support
+// (an unnormal, pseudo-zero, pseudo-infinity or pseudo-NaN), which every
+// operation refuses as invalid. A pseudo-denormal it calls a denormal.
+testing::AssertionResult ClassifiedAsX87(Extended a) {
+  const X87Class x87 = X87Examine(a);
+  const bool nan = x87 == X87Class::Unsupported || x87 == X87Class::NaN;
+  if (soft::IsNaN(a) == nan && soft::IsInfinite(a) == (x87 == X87Class::Infinity) &&
+      soft::IsZero(a) == (x87 == X87Class::Zero)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << Hex(a) << ": fxam class " << static_cast<int>(x87) << ", software IsNaN "
+                                     << soft::IsNaN(a) << ", IsInfinite " << soft::IsInfinite(a) << ", IsZero "
+                                     << soft::IsZero(a);
+}
+
+TEST(SoftExtendedVersusX87, ClassOfEveryEncoding) {
+  // Each kind of exponent field (0, the lowest and highest of the normal
+  // numbers', one between, all ones) with significands that set or clear the
+  // integer bit, the quiet bit and the bits below, in either sign: every class
+  // of the encoding, the ones no operation makes included.
+  for (const std::uint16_t field : {0x0000, 0x0001, 0x3FFF, 0x7FFE, 0x7FFF}) {
+    for (const std::uint64_t significand : {std::uint64_t{0}, std::uint64_t{1}, kTop >> 1, (kTop >> 1) | 1,
+                                            ~std::uint64_t{0} >> 1, kTop, kTop | 1, kTop | (kTop >> 1),
+                                            ~std::uint64_t{0}}) {
+      for (const std::uint16_t sign : {0x0000, 0x8000}) {
+        EXPECT_TRUE(ClassifiedAsX87(Bits(static_cast<std::uint16_t>(sign | field), significand)));
+      }
+    }
+  }
+  std::mt19937_64 random(0xC1A55);
+  for (int i = 0; i < 1 << 16; ++i) {
+    const Extended any = Bits(static_cast<std::uint16_t>(random()), random());
+    ASSERT_TRUE(ClassifiedAsX87(any));
+  }
+}
+
 TEST(SoftExtendedVersusX87, RandomOperands) {
   ExpectRandomOperandsAgree(kOperations, 0x5EED0000, false, kX87RandomCases, "x87", SameAsX87);
 }
@@ -663,7 +709,9 @@ TEST(SoftExtendedSigns, ClassifyAndChangeSignOfAnyEncoding) {
       {kSignallingNaN, true, false, false, "a signalling NaN"},
       {kPseudoInfinity, true, false, false, "a pseudo-infinity is not a number"},
       {kPseudoNaN, true, false, false, "nor a pseudo-NaN"},
-      {kPseudoZero, false, false, false, "a pseudo-zero is no zero: it is invalid"},
+      {kPseudoDenormal, false, false, false, "a pseudo-denormal is the normal number of its value"},
+      {kUnnormal, true, false, false, "an unnormal is an invalid operand: not a number"},
+      {kPseudoZero, true, false, false, "a pseudo-zero is no zero: an unnormal, invalid"},
   };
   for (const auto& c : cases) {  // each value with either sign
     for (const Extended value : {c.value, Minus(c.value)}) {
