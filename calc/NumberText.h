@@ -37,7 +37,8 @@ Extended ParseNumberText(std::string_view text);
 // to at least `width` characters. Never shows "-" for a value that rounds to
 // zero. From 1e18 on the text is in scientific form ("1E18", "-1.5E20").
 // Infinities and NaN, which the calculation never passes, give "INF", "-INF"
-// and "NAN".
+// and "NAN"; an encoding the x87 refuses as an operand (an unnormal, a
+// pseudo-infinity or a pseudo-NaN) is a NaN in either extended type.
 //   FormatFixed(122.5, 3, 0) == "123"     FormatFixed(0.25, 3, 1) == "0.3"
 //   FormatFixed(5.0, 3, 0)   == "  5"     FormatFixed(-0.04, 3, 1) == "0.0"
 //   FormatFixed(9.96, 3, 1)  == "10.0"    FormatFixed(1e20, 3, 0) == "1E20"
