@@ -108,8 +108,8 @@ TEST(FormatFixed, InfinitiesAndNaNHaveAText) {
 // the hardware's, and the software build must give the very same. The x87
 // refuses an encoding with the integer bit clear and an exponent field other
 // than 0 as an invalid operand, which every operation turns into a NaN, so
-// those are NaNs here too; a pseudo-denormal (field 0, integer bit set) is the
-// normal number of its value.
+// those are NaNs here too; a pseudo-denormal (field 0, integer bit set) is a
+// number, the normal one of its value, too small for any of the decimals.
 TEST(FormatFixed, EveryClassOfEncodingAsTheX87ReadsIt) {
   constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
   constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
@@ -139,7 +139,7 @@ TEST(FormatFixed, EveryClassOfEncodingAsTheX87ReadsIt) {
       {0x8000, kAllOnes, false, false, "0", "0.0", "0.000000000000000000",
        "the largest negative pseudo-denormal: a tiny number, no minus on its zeros"},
       {0x3FFF, 0x4000000000000000, true, false, "NAN", "NAN", "   NAN",
-       "an unnormal: was written 922.3, digits of no value it has"},
+       "an unnormal: was written 922.3, the digits of 2^63 that an invalid integer store gives"},
       {0x56AE, 0x7B5778C74DB2D350, true, false, "NAN", "NAN", "   NAN",
        "an unnormal far above 10^18: was written 9.22337203685477581E1750"},
       {0x0001, 0x4000000000000000, true, false, "NAN", "NAN", "   NAN", "an unnormal of the lowest field"},
