@@ -513,7 +513,7 @@ X87Class X87Examine(Extended a) {
   return static_cast<X87Class>((((status >> 14) & 1) << 2) | (((status >> 10) & 1) << 1) | ((status >> 8) & 1));
 }
 
-// What the x87 calls not a number: a NaN, and an encoding it does not support
+// What the x87 treats as not a number: a NaN, and an encoding it does not support
 // (an unnormal, pseudo-zero, pseudo-infinity or pseudo-NaN), which every
 // operation refuses as invalid. A pseudo-denormal it calls a denormal.
 testing::AssertionResult ClassifiedAsX87(Extended a) {
