@@ -134,9 +134,12 @@ class LineReader {
   std::error_code failure_;
 };
 
-// A line that is no calculation: nothing on it, or a comment.
+// A line that is no calculation: nothing on it, or a comment. A line of
+// numbers is told at its first byte.
 bool IsSkipped(std::string_view line) {
-  return line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string_view::npos;
+  if (line.empty() || line[0] == '#') return true;
+  if (line[0] != ' ' && line[0] != kFieldSeparator) return false;
+  return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 void BeginJsonAnswer(std::string& answer, const BatchOptions& options, std::size_t lineNumber) {

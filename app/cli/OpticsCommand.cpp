@@ -76,7 +76,7 @@ std::string HelpText() {
   for (const MeasureOption& measured : kMeasureOptions)
     text += HelpLine(OptionWithValue(measured), measured.Meaning);
   text += "\n";
-  text += HelpLine("--batch", "read one calculation per line from each FILE, or from standard input");
+  text += HelpLine("--batch", "read one calculation a line, from each FILE or standard input");
   text += HelpLine("--format=FORMAT", "write the batch's answers as tsv (the default), csv or json");
   text += HelpLine("--decimal-mark=CHAR", "read and write numbers with CHAR, whatever the locale");
   text += HelpLine("--help", "display this help and exit");
@@ -96,11 +96,11 @@ std::string HelpText() {
           "  " + FieldOrder() + "\n"
           "Lines that are blank or start with # are skipped. Each other line gives one\n"
           "line of output: the focal length and the focal ratio separated by a tab, or\n"
-          "the reason the line computed nothing, with control characters escaped (\\t).\n"
-          "A line longer than " + std::to_string(kMaxLineLength) + " bytes is answered as too long. With\n"
-          "--format=csv the two are separated by a comma; with --format=json each answer\n"
-          "is an object with the line's number and \"focal_length\" and \"focal_ratio\",\n"
-          "or \"error\".\n\n"
+          "the reason the line computed nothing, with control characters escaped (\\t),\n"
+          "or that it is longer than " + std::to_string(kMaxLineLength) + " bytes. --format=csv separates the two by a\n"
+          "comma and quotes as RFC 4180 does; --format=json writes one object a line\n"
+          "with the line's number (\"line\") and \"focal_length\" and \"focal_ratio\", or\n"
+          "\"error\".\n\n"
           "Exit status: 0 if every calculation was made, 1 if one failed, an input could\n"
           "not be read or the output could not be written, 2 if the command line was\n"
           "wrong.\n";

@@ -132,7 +132,9 @@ TEST_F(OpticsBatch, ALineOverTheLimitIsAnsweredAndTheRunGoesOn) {
 // a line of 64 MiB between good lines, as a broken export makes, neither
 // costs the program that much memory nor stops it. The line is written to a
 // file piece by piece: a child started while the test held it would count the
-// test's memory as its own (Linux keeps the peak across exec).
+// test's memory as its own (Linux keeps the peak across exec). For the same
+// reason the peak is compared with a run on a short input, which starts from
+// the test's peak too.
 TEST_F(OpticsBatch, ALongLineTakesNoMoreMemoryThanTheLimit) {
   constexpr std::size_t kHugeLength = std::size_t{64} << 20;
   const std::string path = testing::TempDir() + "quorvel-long-line.tsv";
@@ -144,15 +146,16 @@ TEST_F(OpticsBatch, ALongLineTakesNoMoreMemoryThanTheLimit) {
     file << "\t100\t400\t500\t2\t30\t9\t9\n" << kOtherLine << "bad\n";
     ASSERT_TRUE(file.flush());
   }
+  const Finished shortRun = RunChild(OpticsCommand({"--batch"}), "", kPlainLine);
   const Finished finished =
       RunChild(OpticsCommand({"--batch"}), "", "", InputFrom(ChildStreams::Input::Path, path));
   std::remove(path.c_str());
   EXPECT_EQ(finished.Out, "6188\t30.9\nLine longer than " + std::to_string(cli::kMaxLineLength) +
                               " bytes.\n3085\t12.1\nExpected 9 tab-separated fields, found 1.\n");
   EXPECT_EQ(finished.ExitCode, 1);
-  // Well above what the program needs (the limit, its buffers, and the
-  // sanitizers' own when it runs under them), well below the line.
-  EXPECT_LT(finished.PeakMemoryKiB, static_cast<long>(kHugeLength / 2 / 1024));
+  // Well above what the line adds (the limit, and the sanitizers' own share
+  // when the program runs under them), well below the line itself.
+  EXPECT_LT(finished.PeakMemoryKiB - shortRun.PeakMemoryKiB, 16 * 1024);
 }
 
 // Once the output fails, nothing more is read: the input here is far longer
