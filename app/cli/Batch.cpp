@@ -50,7 +50,7 @@ std::uint64_t TabsAmongEight(const char* p) {
 // of: about 50 of a line's 2,500 instructions, most of what keeps the batch
 // clearly under one and a half calculations a line.
 // errno is cleared first, so that it says why a write failed only when a
-// system call did (see WriteError).
+// system call did (RunOpticsCommand names it).
 void PutAnswer(std::ostream& out, std::string_view answer) {
   if (!out.good()) return;
   const auto size = static_cast<std::streamsize>(answer.size());
@@ -98,14 +98,20 @@ class LineReader {
   enum class Got { Line, TooLong, End };
 
   // Sets badbit among `in`'s exceptions: a stream passes on what its buffer
-  // throws only then, and otherwise takes a failed read for the end.
+  // throws only then, and otherwise takes a failed read for the end. A stream
+  // that is bad already (standard input named twice, say) throws at once.
   explicit LineReader(std::istream& in) : in_(in), buffer_(new char[kMaxLineLength + 1]) {
-    in_.exceptions(std::ios::badbit);
+    try {
+      in_.exceptions(std::ios::badbit);
+    } catch (const std::ios_base::failure& failure) {
+      failure_ = failure.code();
+    }
   }
 
   // The next line, without its '\n', valid until the next call. End after the
   // last line, and after a failed read, whose reason ReadFailure then gives.
   Got Next(std::string_view& line) {
+    if (failure_) return Got::End;
     try {
       in_.getline(buffer_.get(), kMaxLineLength + 1);
       const auto got = static_cast<std::size_t>(in_.gcount());

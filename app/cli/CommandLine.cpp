@@ -193,9 +193,9 @@ std::optional<AnswerFormat> FormatNamed(std::string_view name) {
 std::optional<char> DecimalMarkFrom(std::string_view value) {
   if (value.size() != 1) return std::nullopt;
   const char mark = value[0];
-  if (mark <= ' ' || mark > '~' || (mark >= '0' && mark <= '9') || std::string_view("+-eE").find(mark) != std::string_view::npos)
-    return std::nullopt;
-  return mark;
+  const bool visible = mark > ' ' && mark <= '~';
+  const bool inNumbers = (mark >= '0' && mark <= '9') || std::string_view("+-eE").find(mark) != std::string_view::npos;
+  return visible && !inNumbers ? std::optional<char>(mark) : std::nullopt;
 }
 
 std::string InvalidArgument(std::string_view value, int option, std::string_view valid) {

@@ -190,7 +190,8 @@ int Answer(const CommandLine& line, std::istream& in, std::ostream& out, std::os
     case CommandLine::Request::Mistake:
       break;
   }
-  err << kProgramName << ": " << Escaped(line.Mistake) << "\nTry '" << kProgramName << " --help' for more information.\n";
+  err << kProgramName << ": " << Escaped(line.Mistake) << "\nTry '" << kProgramName
+      << " --help' for more information.\n";
   return kExitUsage;
 }
 
