@@ -256,6 +256,8 @@ TEST_F(OpticsBatch, ForScripts) {
        Eq(""), 1},
   };
   for (const Case& c : cases) Check(c);
+  std::remove(first.c_str());
+  std::remove(second.c_str());
 }
 
 TEST_F(OpticsBatch, CommandLineMistakes) {
