@@ -1,13 +1,18 @@
 #include "app/cli/Batch.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
 
 #include "app/cli/Calculation.h"
 #include "app/cli/InputOptions.h"
+#include "app/cli/Quoting.h"
+#include "calc/NumberText.h"
 
 namespace quorvel::cli {
 namespace {
@@ -16,10 +21,12 @@ constexpr char kFieldSeparator = '\t';
 
 // The window's error texts end in a full stop; these sit in the same column
 // of the output and are written alike.
-std::string WrongFieldCount(std::string_view line, std::size_t found) {
-  std::string text = "Expected " + std::to_string(kInputOptions.size()) + " tab-separated fields, found ";
-  return text + (line.empty() ? std::string("an empty line") : std::to_string(found)) + ".";
+std::string WrongFieldCount(std::size_t found) {
+  return "Expected " + std::to_string(kInputOptions.size()) + " tab-separated fields, found " + std::to_string(found) +
+         ".";
 }
+
+std::string LineTooLong() { return "Line longer than " + std::to_string(kMaxLineLength) + " bytes."; }
 
 // The tabs among the eight characters at `p`, as the top bit of each byte that
 // holds one, the first character's lowest. A line is a few dozen characters
@@ -42,9 +49,12 @@ std::uint64_t TabsAmongEight(const char* p) {
 // sentry's work for a tie or unitbuf, which the program's output has neither
 // of: about 50 of a line's 2,500 instructions, most of what keeps the batch
 // clearly under one and a half calculations a line.
+// errno is cleared first, so that it says why a write failed only when a
+// system call did (RunOpticsCommand names it).
 void PutAnswer(std::ostream& out, std::string_view answer) {
   if (!out.good()) return;
   const auto size = static_cast<std::streamsize>(answer.size());
+  errno = 0;
   try {
     if (out.rdbuf()->sputn(answer.data(), size) == size) return;
   } catch (...) {
@@ -80,43 +90,170 @@ std::size_t SplitFields(std::string_view line, OpticsInput& texts) {
 
 namespace {
 
-// Appends the output line of one input line (without its '\n') to `output`,
-// '\n' included; true when the line computed. Allocates nothing of its own
-// once `output` has room, unless the line fails.
-bool AppendBatchLine(std::string_view line, std::string& output) {
-  if (line.ends_with('\r')) line.remove_suffix(1);
+// The lines of an istream, each kept only when it fits kMaxLineLength; the
+// rest of a longer one is skipped unread. Their buffer is allocated once, and
+// istream's getline and ignore scan the stream's own buffer for the line end.
+class LineReader {
+ public:
+  enum class Got { Line, TooLong, End };
+
+  // Sets badbit among `in`'s exceptions: a stream passes on what its buffer
+  // throws only then, and otherwise takes a failed read for the end. A stream
+  // that is bad already (standard input named twice, say) throws at once.
+  explicit LineReader(std::istream& in) : in_(in), buffer_(new char[kMaxLineLength + 1]) {
+    try {
+      in_.exceptions(std::ios::badbit);
+    } catch (const std::ios_base::failure& failure) {
+      failure_ = failure.code();
+    }
+  }
+
+  // The next line, without its '\n', valid until the next call. End after the
+  // last line, and after a failed read, whose reason ReadFailure then gives.
+  Got Next(std::string_view& line) {
+    if (failure_) return Got::End;
+    try {
+      in_.getline(buffer_.get(), kMaxLineLength + 1);
+      const auto got = static_cast<std::size_t>(in_.gcount());
+      if (in_.eof()) {
+        line = std::string_view(buffer_.get(), got);  // the last line, without a line end
+        return got == 0 ? Got::End : Got::Line;
+      }
+      if (in_.fail()) {  // the buffer is full and no line end came
+        in_.clear();
+        in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        return Got::TooLong;
+      }
+      line = std::string_view(buffer_.get(), got - 1);
+      return Got::Line;
+    } catch (const std::system_error& failure) {
+      failure_ = failure.code();
+      return Got::End;
+    }
+  }
+
+  std::error_code ReadFailure() const { return failure_; }
+
+ private:
+  std::istream& in_;
+  std::unique_ptr<char[]> buffer_;
+  std::error_code failure_;
+};
+
+// A line that is no calculation: nothing on it, or a comment. A line of
+// numbers is told at its first byte.
+bool IsSkipped(std::string_view line) {
+  if (line.empty() || line[0] == '#') return true;
+  if (line[0] != ' ' && line[0] != kFieldSeparator) return false;
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+void BeginJsonAnswer(std::string& answer, const BatchOptions& options, std::size_t lineNumber) {
+  answer += '{';
+  if (!options.FileName.empty()) {
+    answer += "\"file\":";
+    AppendJsonString(answer, options.FileName);
+    answer += ',';
+  }
+  answer += "\"line\":";
+  answer += std::to_string(lineNumber);
+}
+
+// A result text as a JSON number, whose decimal mark is always a point.
+void AppendJsonNumber(std::string& answer, std::string_view resultText) {
+  for (const char c : resultText) answer += c == DecimalMark ? '.' : c;
+}
+
+void AppendResults(std::string& answer, const OpticsResult& results, const BatchOptions& options,
+                   std::size_t lineNumber) {
+  const std::string_view focalLength = WithoutPadding(results.FocalLength);
+  const std::string_view ratio = WithoutPadding(results.Ratio);
+  switch (options.Format) {
+    case AnswerFormat::Tsv:
+      answer += focalLength;
+      answer += kFieldSeparator;
+      answer += ratio;
+      break;
+    case AnswerFormat::Csv:
+      AppendCsvField(answer, focalLength);
+      answer += ',';
+      AppendCsvField(answer, ratio);
+      break;
+    case AnswerFormat::Json:
+      BeginJsonAnswer(answer, options, lineNumber);
+      answer += ",\"focal_length\":";
+      AppendJsonNumber(answer, focalLength);
+      answer += ",\"focal_ratio\":";
+      AppendJsonNumber(answer, ratio);
+      answer += '}';
+      break;
+  }
+  answer += '\n';
+}
+
+void AppendFailure(std::string& answer, std::string_view reason, const BatchOptions& options,
+                   std::size_t lineNumber) {
+  switch (options.Format) {
+    case AnswerFormat::Tsv:
+      AppendEscaped(answer, reason);
+      break;
+    case AnswerFormat::Csv:
+      AppendCsvField(answer, Escaped(reason));
+      break;
+    case AnswerFormat::Json:
+      BeginJsonAnswer(answer, options, lineNumber);
+      answer += ",\"error\":";
+      AppendJsonString(answer, reason);
+      answer += '}';
+      break;
+  }
+  answer += '\n';
+}
+
+// Appends the answer to one line that is not skipped to `answer`; true when
+// the line computed. Allocates nothing of its own once `answer` has room,
+// unless the line fails.
+bool AppendLineAnswer(std::string_view line, std::string& answer, const BatchOptions& options,
+                      std::size_t lineNumber) {
   OpticsInput texts;
   const std::size_t found = SplitFields(line, texts);
-  if (found != kInputOptions.size()) {  // an empty line is one empty field
-    output += WrongFieldCount(line, found);
-    output += '\n';
+  if (found != kInputOptions.size()) {
+    AppendFailure(answer, WrongFieldCount(found), options, lineNumber);
     return false;
   }
   const Outcome outcome = Calculate(texts);
   if (!outcome.Computed) {
-    output += outcome.Failure;
-    output += '\n';
+    AppendFailure(answer, outcome.Failure, options, lineNumber);
     return false;
   }
-  output += WithoutPadding(outcome.Results.FocalLength);
-  output += kFieldSeparator;
-  output += WithoutPadding(outcome.Results.Ratio);
-  output += '\n';
+  AppendResults(answer, outcome.Results, options, lineNumber);
   return true;
 }
 
 }  // namespace
 
-bool RunBatch(std::istream& in, std::ostream& out) {
-  bool allComputed = true;
-  std::string line;
+BatchEnd RunBatch(std::istream& in, std::ostream& out, const BatchOptions& options) {
+  BatchEnd end;
+  LineReader reader(in);
   std::string answer;  // one line's, reused so that it is allocated once
-  while (std::getline(in, line)) {
+  std::size_t lineNumber = 0;
+  for (std::string_view line; out.good();) {
+    const LineReader::Got got = reader.Next(line);
+    if (got == LineReader::Got::End) break;
+    ++lineNumber;
     answer.clear();
-    if (!AppendBatchLine(line, answer)) allComputed = false;
+    if (got == LineReader::Got::TooLong) {
+      AppendFailure(answer, LineTooLong(), options, lineNumber);
+      end.AllComputed = false;
+    } else {
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (IsSkipped(line)) continue;
+      if (!AppendLineAnswer(line, answer, options, lineNumber)) end.AllComputed = false;
+    }
     PutAnswer(out, answer);
   }
-  return allComputed;
+  end.ReadFailure = reader.ReadFailure();
+  return end;
 }
 
 }  // namespace quorvel::cli

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/cli/OpticsCommand.h"
+#include "app/cli/Quoting.h"
 #include "app/core/ErrorText.h"
 #include "app/core/TFORM1.h"
 
@@ -33,7 +34,7 @@ Outcome Calculate(const OpticsInput& texts) {
 int CalculateOnce(const OpticsInput& texts, std::ostream& out, std::ostream& err) {
   const Outcome outcome = Calculate(texts);
   if (!outcome.Computed) {
-    err << kProgramName << ": " << outcome.Failure << '\n';
+    err << kProgramName << ": " << Escaped(outcome.Failure) << '\n';
     return kExitFailed;
   }
   out << kFocalLengthLabel << ": " << WithoutPadding(outcome.Results.FocalLength) << '\n'

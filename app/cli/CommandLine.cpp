@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,14 +19,17 @@ namespace {
 // options kFirstMeasure + their row in kMeasureOptions.
 enum OptionValue : int {
   kBatch = 256,
+  kDecimalMark,
+  kFormat,
   kHelp,
   kVersion,
   kFirstInput,
   kFirstMeasure = kFirstInput + static_cast<int>(kInputOptions.size())
 };
 
-// The inputs, the measuring options, then --batch, --help and --version.
-constexpr std::size_t kOptionCount = kInputOptions.size() + kMeasureOptions.size() + 3;
+// The inputs, the measuring options, then --batch, --decimal-mark, --format,
+// --help and --version.
+constexpr std::size_t kOptionCount = kInputOptions.size() + kMeasureOptions.size() + 5;
 
 constexpr std::array<option, kOptionCount + 1> MakeOptionTable() {
   std::array<option, kOptionCount + 1> table{};
@@ -35,6 +39,8 @@ constexpr std::array<option, kOptionCount + 1> MakeOptionTable() {
   for (std::size_t i = 0; i < kMeasureOptions.size(); ++i)
     table[row++] = {kMeasureOptions[i].Name, required_argument, nullptr, kFirstMeasure + static_cast<int>(i)};
   table[row++] = {"batch", no_argument, nullptr, kBatch};
+  table[row++] = {"decimal-mark", required_argument, nullptr, kDecimalMark};
+  table[row++] = {"format", required_argument, nullptr, kFormat};
   table[row++] = {"help", no_argument, nullptr, kHelp};
   table[row] = {"version", no_argument, nullptr, kVersion};
   return table;  // ends in the zeroed row getopt_long looks for
@@ -42,10 +48,11 @@ constexpr std::array<option, kOptionCount + 1> MakeOptionTable() {
 
 constexpr std::array<option, kOptionCount + 1> kOptionTable = MakeOptionTable();
 
-// "+": stop at the first operand rather than look past it (any operand is a
-// mistake anyway); ":": report a missing value as ':' and print nothing, the
-// caller says what is wrong.
-constexpr const char* kShortOptions = "+:";
+// "-": give each operand where it stands, as the value 1, so that they keep
+// their order and argv is not reordered; ":": report a missing value as ':'
+// and print nothing, the caller says what is wrong.
+constexpr const char* kShortOptions = "-:";
+constexpr int kOperand = 1;
 
 // Appended piece by piece: GCC 12 at -O3 takes "'" + string for an
 // overlapping copy (a false -Wrestrict).
@@ -168,6 +175,34 @@ std::string Conflict(const Given& given) {
   return {};
 }
 
+// What --format names.
+constexpr std::array<std::pair<std::string_view, AnswerFormat>, 3> kFormats = {{
+    {"tsv", AnswerFormat::Tsv},
+    {"csv", AnswerFormat::Csv},
+    {"json", AnswerFormat::Json},
+}};
+
+std::optional<AnswerFormat> FormatNamed(std::string_view name) {
+  for (const auto& [formatName, format] : kFormats)
+    if (formatName == name) return format;
+  return std::nullopt;
+}
+
+// A decimal mark must be one visible character that a number cannot
+// otherwise hold, so that every number still reads one way.
+std::optional<char> DecimalMarkFrom(std::string_view value) {
+  if (value.size() != 1) return std::nullopt;
+  const char mark = value[0];
+  const bool visible = mark > ' ' && mark <= '~';
+  const bool inNumbers = (mark >= '0' && mark <= '9') || std::string_view("+-eE").find(mark) != std::string_view::npos;
+  return visible && !inNumbers ? std::optional<char>(mark) : std::nullopt;
+}
+
+std::string InvalidArgument(std::string_view value, int option, std::string_view valid) {
+  return "invalid argument " + Quoted(value) + " for " + Quoted(OptionName(*OptionByValue(option))) + "; " +
+         std::string(valid);
+}
+
 // Built by assignment: the fields a request leaves out keep their defaults.
 CommandLine Asking(CommandLine::Request request) {
   CommandLine line;
@@ -191,6 +226,7 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   CommandLine line = Asking(CommandLine::Request::Calculate);
   Given given;
   const option* firstInput = nullptr;  // for the --batch mistake
+  bool formatGiven = false;
   for (int value; (value = getopt_long(argc, argv, kShortOptions, kOptionTable.data(), nullptr)) != -1;) {
     switch (value) {
       case kHelp:
@@ -199,6 +235,24 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
         return Asking(CommandLine::Request::Version);
       case kBatch:
         line.Asked = CommandLine::Request::Batch;
+        break;
+      case kOperand:
+        line.Files.emplace_back(optarg);
+        break;
+      case kDecimalMark:
+        line.DecimalMark = DecimalMarkFrom(optarg);
+        if (!line.DecimalMark) {
+          return Mistake(InvalidArgument(optarg, kDecimalMark,
+                                         "give one visible character other than a digit, a sign, 'e' or 'E'"));
+        }
+        break;
+      case kFormat:
+        if (const std::optional<AnswerFormat> format = FormatNamed(optarg)) {
+          line.Format = *format;
+          formatGiven = true;
+        } else {
+          return Mistake(InvalidArgument(optarg, kFormat, "valid arguments are 'tsv', 'csv' and 'json'"));
+        }
         break;
       case ':':
         return Mistake("option " + Quoted(OptionName(*OptionByValue(optopt))) + " requires an argument");
@@ -214,7 +268,12 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
         if (firstInput == nullptr) firstInput = OptionByValue(value);
     }
   }
-  if (optind < argc) return Mistake("extra operand " + Quoted(argv[optind]));
+  // What follows "--" is operands only.
+  for (; optind < argc; ++optind) line.Files.emplace_back(argv[optind]);
+  if (line.Asked != CommandLine::Request::Batch) {
+    if (!line.Files.empty()) return Mistake("extra operand " + Quoted(line.Files.front()));
+    if (formatGiven) return Mistake("option " + Quoted(OptionName(*OptionByValue(kFormat))) + " needs '--batch'");
+  }
   if (line.Asked == CommandLine::Request::Batch) {
     // A batch reads every input from its lines; an option beside it would
     // either be ignored or silently override a field.

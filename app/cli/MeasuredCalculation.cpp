@@ -8,6 +8,7 @@
 
 #include "app/cli/Calculation.h"
 #include "app/cli/OpticsCommand.h"
+#include "app/cli/Quoting.h"
 #include "app/core/ErrorText.h"
 #include "app/core/MeasuredTexts.h"
 #include "calc/NumberText.h"
@@ -126,7 +127,7 @@ int CalculateMeasured(const CommandLine& line, std::ostream& out, std::ostream& 
     separation = TypedSeparation(texts);
     if (line.Measure.FromImage) MeasureImage(line, separation, texts, kept, out, err);
   } catch (const std::exception& error) {
-    err << kProgramName << ": " << WithFullStop(error.what()) << '\n';
+    err << kProgramName << ": " << Escaped(WithFullStop(error.what())) << '\n';
     return kExitFailed;
   }
   return CalculateOnce(texts, out, err);

@@ -17,10 +17,13 @@ inline constexpr int kExitComputed = 0;
 inline constexpr int kExitFailed = 1;  // a calculation failed, or the output could not be written
 inline constexpr int kExitUsage = 2;   // the command line was wrong
 
-// Runs the command line argv[0] to argv[argc - 1] (see CommandLine.h) with `in`, `out` and `err` as its standard streams, and returns
-// the exit code. Numbers are read and written with the current DecimalMark,
-// which the caller loads first, as the window does. Flushes `out` at the end
-// and counts a failure to write it.
+// Runs the command line argv[0] to argv[argc - 1] (see CommandLine.h) with
+// `in`, `out` and `err` as its standard streams, and returns the exit code; a
+// batch opens the files it names itself. Numbers are read and written with
+// the current DecimalMark, which the caller loads first, as the window does,
+// unless --decimal-mark replaces it for the run. Flushes `out` at the end and
+// counts a failure to write it; an error that ends the run early is said on
+// `err` after that, so the answers made before it are not lost.
 int RunOpticsCommand(int argc, char* argv[], std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace quorvel::cli

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -176,6 +177,37 @@ TEST(OpticsCommandInMemory, ABatchAnswersEachLineBeforeReadingTheNext) {
   const std::string second = "Expected 9 tab-separated fields, found 1.\n";
   EXPECT_EQ(typed.seenBeforeEachRead, (std::vector<std::string>{"", first, first + second}));
   EXPECT_EQ(out.str(), first + second + "Invalid floating point operation.\n");
+}
+
+// Input that gives one line and then throws, as a buffer may that runs out of
+// memory.
+class ThrowsAfterOneLine : public std::streambuf {
+ public:
+  explicit ThrowsAfterOneLine(std::string line) : line_(std::move(line)) {}
+
+ protected:
+  int underflow() override {
+    if (given_) throw std::bad_alloc();
+    given_ = true;
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  std::string line_;
+  bool given_ = false;
+};
+
+// What was answered before an error that ends the run still goes out, and
+// the error is said after it: it is neither taken for the end of the input
+// nor lets the program end without its answers.
+TEST(OpticsCommandInMemory, AnErrorInTheBatchKeepsTheAnswersBeforeIt) {
+  ThrowsAfterOneLine lines("200\t100\t100\t400\t500\t2\t30\t9\t9\n");
+  std::istream in(&lines);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommand({"--batch"}, in, out, err), kExitFailed);
+  EXPECT_EQ(out.str(), "6188\t30.9\n");
+  EXPECT_EQ(err.str(), "quorvel-optics: memory exhausted\n");
 }
 
 // A batch line's fields. The line is scanned eight characters at a time, so

@@ -122,15 +122,16 @@ TEST_F(OpticsProgram, HelpAndVersion) {
 
 TEST_F(OpticsProgram, Batch) {
   const Case cases[] = {
-      {"good and bad lines: each answered in order, the bad ones saying why", {"--batch"}, "",
+      {"good and bad lines: each answered in order, the bad ones saying why; blank lines and comments are not",
+       {"--batch"}, "",
        "200\t100\t100\t400\t500\t2\t30\t9\t9\n"
        "\n"
+       "# aperture\tx1\n"
        "200\t100\t100\t400\t500\n"
        "200\t100\t100\t400\t500\t0\t0\t9\t9\n"
        "254\t512.5\t300\t80.25\t610\t4\t12.5\t6.8\t7.4\t\n"
        "254\t512.5\t300\t80.25\t610\t4\t12.5\t6.8\t7.4\n",
        Eq("6188\t30.9\n"
-          "Expected 9 tab-separated fields, found an empty line.\n"
           "Expected 9 tab-separated fields, found 5.\n"
           "Floating point division by zero.\n"
           "Expected 9 tab-separated fields, found 10.\n"
@@ -141,8 +142,10 @@ TEST_F(OpticsProgram, Batch) {
        "200\t100\t100\t100\t100\t2\t30\t9\t9\r\n"
        "254\t512.5\t300\t80.25\t610\t4\t12.5\t6.8\t7.4",
        Eq("6188\t30.9\n0\t0.0\n3085\t12.1\n"), Eq(""), 0},
-      {"a line from Windows with nothing on it is empty", {"--batch"}, "", "\r\n",
-       Eq("Expected 9 tab-separated fields, found an empty line.\n"), Eq(""), 1},
+      {"a line from Windows with nothing on it is blank", {"--batch"}, "", "\r\n", Eq(""), Eq(""), 0},
+      {"a line of tabs or spaces only is blank too, but not one with a value at its end", {"--batch"}, "",
+       "\t\t\t\t\t\t\t\t\n \n\t\t\t\t\t\t\t\tx\n",
+       Eq("'' is not a valid floating point value.\n"), Eq(""), 1},
       {"the fields in the window's tab order, with the user's decimal comma", {"--batch"}, kGerman,
        "200\t100\t100\t400\t500\t2,5\t0\t9\t9\n254\t512,5\t300\t80,25\t610\t4\t12,5\t6,8\t7,4\n",
        Eq("6188\t30,9\n3085\t12,1\n"), Eq(""), 0},
