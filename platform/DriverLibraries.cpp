@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,7 +52,29 @@ Drivers& TheDrivers() {
   return drivers;
 }
 
-std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+// The C library loads a library only by name, so a checked file is loaded as
+// its descriptor's entry here.
+constexpr char kDescriptorFolder[] = "/proc/self/fd";
+
+std::string DescriptorPath(int fd) { return std::string(kDescriptorFolder) + '/' + std::to_string(fd); }
+
+// Whoever may mount in this process's mount namespace could put files of
+// their own where the descriptors are looked up (a file system of theirs on
+// /proc, another process's descriptors bound over this one's). So the folder
+// must be the kernel's process file system, and its entry for `file` must be
+// that very file. (A mount made after this check and before the C library
+// opens the name is not seen: it has no way to load from a descriptor.)
+HRESULT CheckDescriptorFolder(const TrustedFile& file) {
+  const FileDescriptor folder(open(kDescriptorFolder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct statfs system {};
+  if (!folder.IsOpen() || fstatfs(folder.Get(), &system) != 0 || system.f_type != PROC_SUPER_MAGIC)
+    return CO_E_PROC_NOT_TRUSTED;
+  struct stat entry {};
+  const std::string name = std::to_string(file.descriptor.Get());
+  const bool same = fstatat(folder.Get(), name.c_str(), &entry, 0) == 0 && entry.st_dev == file.status.st_dev &&
+                    entry.st_ino == file.status.st_ino;
+  return same ? S_OK : CO_E_PROC_NOT_TRUSTED;
+}
 
 // The loader knows a library by the name it was opened under before it looks
 // at the file: a library still loaded under "/proc/self/fd/N" (one that
@@ -75,6 +100,7 @@ HRESULT Load(TrustedFile& file, std::unique_ptr<LoadedDriver>& driver) {
     if (!spare.IsOpen()) return CO_E_ERRORINDLL;
     std::swap(file.descriptor, spare);
   }
+  if (const HRESULT checked = CheckDescriptorFolder(file); FAILED(checked)) return checked;
   LibraryHandle library(dlopen(DescriptorPath(file.descriptor.Get()).c_str(), RTLD_NOW | RTLD_LOCAL));
   if (library == nullptr) return CO_E_ERRORINDLL;
   const auto getClassObject = reinterpret_cast<GetClassObjectFunction>(dlsym(library.get(), "DllGetClassObject"));

@@ -32,6 +32,9 @@ constexpr Message kMessages[] = {
     {CO_E_DRIVER_NOT_TRUSTED,
      "The driver library was not loaded: it or its folder can be changed by a user other than root "
      "and the one running this program\r\n"},
+    {CO_E_PROC_NOT_TRUSTED,
+     "The driver library was not loaded: /proc, through which it is loaded, is not the kernel's process file "
+     "system or does not show the driver's file\r\n"},
 };
 
 const char* TextOf(DWORD code) {
