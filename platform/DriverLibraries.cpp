@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ComTesting.h"
+#include "platform/DriverDependencies.h"
 #include "platform/TrustedOpen.h"
 
 namespace quorvel::com {
@@ -76,6 +77,20 @@ HRESULT CheckDescriptorFolder(const TrustedFile& file) {
   return same ? S_OK : CO_E_PROC_NOT_TRUSTED;
 }
 
+// A driver may use only libraries the loader finds without the current
+// folder or its own (DriverDependencies.h).
+HRESULT CheckDependencies(const TrustedFile& file) {
+  switch (ReadDependencyLookup(file.descriptor.Get(), static_cast<std::size_t>(file.status.st_size))) {
+    case DependencyLookup::kSystemOrAbsolute:
+      return S_OK;
+    case DependencyLookup::kOwnOrRelative:
+      return CO_E_DRIVER_NOT_SELF_CONTAINED;
+    case DependencyLookup::kUnreadable:
+      break;
+  }
+  return CO_E_ERRORINDLL;
+}
+
 // The loader knows a library by the name it was opened under before it looks
 // at the file: a library still loaded under "/proc/self/fd/N" (one that
 // another holder kept after its descriptor was closed) would be handed out
@@ -92,6 +107,7 @@ bool NameIsFree(const std::string& name) {
 
 // Loads the library open on `file`, the very file that was checked.
 HRESULT Load(TrustedFile& file, std::unique_ptr<LoadedDriver>& driver) {
+  if (const HRESULT checked = CheckDependencies(file); FAILED(checked)) return checked;
   constexpr int kMostTries = 16;
   FileDescriptor spare;
   for (int tries = 0; !NameIsFree(DescriptorPath(file.descriptor.Get())); ++tries) {
