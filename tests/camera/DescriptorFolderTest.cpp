@@ -1,8 +1,8 @@
 // The COM stand-in loads a checked driver file by its descriptor's name in
 // /proc/self/fd. Whoever may mount in the program's mount namespace can put
-// other files there. Each row below does so in a child process with a user
-// and a mount namespace of its own, puts the intruder wherever the driver's
-// descriptor could be looked up, and loads the genuine driver.
+// other files there. Each row below does so in a child process with a mount
+// namespace of its own, puts the intruder wherever the driver's descriptor
+// could be looked up, and loads the genuine driver.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -35,16 +35,26 @@ constexpr int kDescriptors = 256;
 
 std::string Failed(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-// A user namespace whose root is the caller, and a mount namespace whose
-// changes nobody else sees. An empty answer when made.
-std::string EnterNamespaces() {
+// A user namespace whose root is the caller, and a mount namespace of its own.
+std::string EnterUserAndMountNamespaces() {
   const std::string user = std::to_string(geteuid()), group = std::to_string(getegid());
   if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return Failed("unshare(CLONE_NEWUSER | CLONE_NEWNS)");
   std::ofstream("/proc/self/setgroups") << "deny";
-  if (!(std::ofstream("/proc/self/uid_map") << user << ' ' << user << " 1\n"))
-    return Failed("mapping the user");
-  if (!(std::ofstream("/proc/self/gid_map") << group << ' ' << group << " 1\n"))
-    return Failed("mapping the group");
+  if (!(std::ofstream("/proc/self/uid_map") << user << ' ' << user << " 1\n")) return Failed("mapping the user");
+  if (!(std::ofstream("/proc/self/gid_map") << group << ' ' << group << " 1\n")) return Failed("mapping the group");
+  return {};
+}
+
+// A mount namespace whose changes nobody else sees: root's own, as the
+// program would be started in; where root may not make one (a container),
+// one in a user namespace of its own, as an unprivileged user could. (A
+// process of several threads, as one under an emulator, can have no user
+// namespace of its own.) An empty answer when made.
+std::string EnterNamespaces() {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const std::string alone = Failed("unshare(CLONE_NEWNS)");
+    if (const std::string failed = EnterUserAndMountNamespaces(); !failed.empty()) return alone + "; " + failed;
+  }
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return Failed("making the mounts private");
   return {};
 }
@@ -159,8 +169,7 @@ TEST(DescriptorFolderTest, LoadsOnlyThroughTheKernelsProcAndOnlyTheCheckedFile) 
     const std::string intruder = folder.Path() + "/intruder.so";
     std::filesystem::copy_file(kIntruderDriverPath, intruder);
     const Outcome outcome = RunInChild(row.arrange, intruder);
-    if (outcome.kind == 's')
-      GTEST_SKIP() << "this machine gives no process namespaces of its own: " << outcome.text;
+    if (outcome.kind == 's') GTEST_SKIP() << "no mount namespace of its own for this process: " << outcome.text;
     ASSERT_EQ(outcome.kind, 'r') << outcome.text;
     EXPECT_EQ(outcome.result, row.expected) << (outcome.result == kIntruderAnswer ? "the intruder was loaded" : "");
   }
