@@ -63,12 +63,12 @@ std::string DescriptorPath(int fd) { return std::string(kDescriptorFolder) + '/'
 // their own where the descriptors are looked up (a file system of theirs on
 // /proc, another process's descriptors bound over this one's). So the folder
 // must be the kernel's process file system, and its entry for `file` must be
-// that very file. (A mount made after this check and before the C library
-// opens the name is not seen: it has no way to load from a descriptor.)
+// that very file. (A mount made between this check and the C library's own
+// open of the name is not seen: the C library cannot load from a descriptor.)
 HRESULT CheckDescriptorFolder(const TrustedFile& file) {
   const FileDescriptor folder(open(kDescriptorFolder, O_PATH | O_DIRECTORY | O_CLOEXEC));
-  struct statfs system {};
-  if (!folder.IsOpen() || fstatfs(folder.Get(), &system) != 0 || system.f_type != PROC_SUPER_MAGIC)
+  struct statfs fileSystem {};
+  if (!folder.IsOpen() || fstatfs(folder.Get(), &fileSystem) != 0 || fileSystem.f_type != PROC_SUPER_MAGIC)
     return CO_E_PROC_NOT_TRUSTED;
   struct stat entry {};
   const std::string name = std::to_string(file.descriptor.Get());
