@@ -76,6 +76,12 @@ inline constexpr HRESULT CO_E_ERRORINDLL = ComResult(0x800401F9u);
 // folder it lies in, that someone other than root or the running user could
 // have changed. Such a file is never loaded.
 inline constexpr HRESULT CO_E_DRIVER_NOT_TRUSTED = ComResult(0xA0040001u);
+// Ours too: /proc, through which a checked driver file is loaded, is not the
+// kernel's process file system, or does not show that file there.
+inline constexpr HRESULT CO_E_PROC_NOT_TRUSTED = ComResult(0xA0040002u);
+// Ours too: the driver would have the libraries it needs looked for beside
+// itself ($ORIGIN) or relative to the current folder.
+inline constexpr HRESULT CO_E_DRIVER_NOT_SELF_CONTAINED = ComResult(0xA0040003u);
 
 // ---- Identifiers ----------------------------------------------------------
 // 16 bytes, compared byte for byte.

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform/ComTesting.h"
+#include "platform/DriverDependencies.h"
 #include "platform/TrustedOpen.h"
 
 namespace quorvel::com {
@@ -49,7 +53,43 @@ Drivers& TheDrivers() {
   return drivers;
 }
 
-std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+// The C library loads a library only by name, so a checked file is loaded as
+// its descriptor's entry here.
+constexpr char kDescriptorFolder[] = "/proc/self/fd";
+
+std::string DescriptorPath(int fd) { return std::string(kDescriptorFolder) + '/' + std::to_string(fd); }
+
+// Whoever may mount in this process's mount namespace could put files of
+// their own where the descriptors are looked up (a file system of theirs on
+// /proc, another process's descriptors bound over this one's). So the folder
+// must be the kernel's process file system, and its entry for `file` must be
+// that very file. (A mount made between this check and the C library's own
+// open of the name is not seen: the C library cannot load from a descriptor.)
+HRESULT CheckDescriptorFolder(const TrustedFile& file) {
+  const FileDescriptor folder(open(kDescriptorFolder, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct statfs fileSystem {};
+  if (!folder.IsOpen() || fstatfs(folder.Get(), &fileSystem) != 0 || fileSystem.f_type != PROC_SUPER_MAGIC)
+    return CO_E_PROC_NOT_TRUSTED;
+  struct stat entry {};
+  const std::string name = std::to_string(file.descriptor.Get());
+  const bool same = fstatat(folder.Get(), name.c_str(), &entry, 0) == 0 && entry.st_dev == file.status.st_dev &&
+                    entry.st_ino == file.status.st_ino;
+  return same ? S_OK : CO_E_PROC_NOT_TRUSTED;
+}
+
+// A driver may use only libraries the loader finds without the current
+// folder or its own (DriverDependencies.h).
+HRESULT CheckDependencies(const TrustedFile& file) {
+  switch (ReadDependencyLookup(file.descriptor.Get(), static_cast<std::size_t>(file.status.st_size))) {
+    case DependencyLookup::kSystemOrAbsolute:
+      return S_OK;
+    case DependencyLookup::kOwnOrRelative:
+      return CO_E_DRIVER_NOT_SELF_CONTAINED;
+    case DependencyLookup::kUnreadable:
+      break;
+  }
+  return CO_E_ERRORINDLL;
+}
 
 // The loader knows a library by the name it was opened under before it looks
 // at the file: a library still loaded under "/proc/self/fd/N" (one that
@@ -67,6 +107,7 @@ bool NameIsFree(const std::string& name) {
 
 // Loads the library open on `file`, the very file that was checked.
 HRESULT Load(TrustedFile& file, std::unique_ptr<LoadedDriver>& driver) {
+  if (const HRESULT checked = CheckDependencies(file); FAILED(checked)) return checked;
   constexpr int kMostTries = 16;
   FileDescriptor spare;
   for (int tries = 0; !NameIsFree(DescriptorPath(file.descriptor.Get())); ++tries) {
@@ -75,6 +116,7 @@ HRESULT Load(TrustedFile& file, std::unique_ptr<LoadedDriver>& driver) {
     if (!spare.IsOpen()) return CO_E_ERRORINDLL;
     std::swap(file.descriptor, spare);
   }
+  if (const HRESULT checked = CheckDescriptorFolder(file); FAILED(checked)) return checked;
   LibraryHandle library(dlopen(DescriptorPath(file.descriptor.Get()).c_str(), RTLD_NOW | RTLD_LOCAL));
   if (library == nullptr) return CO_E_ERRORINDLL;
   const auto getClassObject = reinterpret_cast<GetClassObjectFunction>(dlsym(library.get(), "DllGetClassObject"));

@@ -26,7 +26,8 @@ class DriverInUse {
 // Finds the class object of `clsid` in its driver library, loading and
 // checking the library first if needed, and keeps the library in `inUse`.
 // Returns the driver's own answer, or REGDB_E_CLASSNOTREG,
-// CO_E_DRIVER_NOT_TRUSTED or CO_E_ERRORINDLL. May throw std::bad_alloc.
+// CO_E_DRIVER_NOT_TRUSTED, CO_E_DRIVER_NOT_SELF_CONTAINED,
+// CO_E_PROC_NOT_TRUSTED or CO_E_ERRORINDLL. May throw std::bad_alloc.
 HRESULT GetDriverClassObject(REFCLSID clsid, REFIID riid, void** object, DriverInUse& inUse);
 
 // Unloads every loaded driver that no call is under way in and that says it

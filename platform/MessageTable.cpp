@@ -32,6 +32,13 @@ constexpr Message kMessages[] = {
     {CO_E_DRIVER_NOT_TRUSTED,
      "The driver library was not loaded: it or its folder can be changed by a user other than root "
      "and the one running this program\r\n"},
+    {CO_E_PROC_NOT_TRUSTED,
+     "The driver library was not loaded: /proc, through which it is loaded, is not the kernel's process file "
+     "system or does not show the driver's file\r\n"},
+    {CO_E_DRIVER_NOT_SELF_CONTAINED,
+     "The driver library was not loaded: it would look for the libraries it needs in its own folder ($ORIGIN) "
+     "or relative to the current folder; a driver may only use libraries in the system's folders or at "
+     "absolute paths\r\n"},
 };
 
 const char* TextOf(DWORD code) {

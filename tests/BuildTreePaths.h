@@ -10,6 +10,12 @@ extern const char kFakeDriverPath[];
 extern const char kNotADriverPath[];
 extern const char kIntruderDriverPath[];
 extern const char kBusyDriverPath[];
+// A library some drivers need, and drivers that look for it in different places.
+extern const char kDriverDependencyPath[];
+extern const char kAbsoluteRunpathDriverPath[];
+extern const char kOriginRunpathDriverPath[];
+extern const char kOriginRpathDriverPath[];
+extern const char kRelativeRunpathDriverPath[];
 
 // The command, run as a child process (tests/cli).
 extern const char kOpticsProgramPath[];

@@ -268,6 +268,7 @@ TEST_F(CameraLinkTest, DriverCanTellACameraReleasedAfterCoUninitialize) {
 struct CreationFailureCase {
   const char* why;
   bool initialiseCom;
+  const char* driver;
   mode_t driverMode;  // 0: no driver installed
   std::string message;
   HRESULT code;
@@ -275,18 +276,24 @@ struct CreationFailureCase {
 
 TEST(CameraLinkCreationTest, FailedCreationRaisesAndTouchesNothing) {
   const CreationFailureCase cases[] = {
-      {"driver not installed", true, 0, "Class not registered", REGDB_E_CLASSNOTREG},
-      {"driver file others may change", true, 0757,
+      {"driver not installed", true, kFakeDriverPath, 0, "Class not registered", REGDB_E_CLASSNOTREG},
+      {"driver file others may change", true, kFakeDriverPath, 0757,
        "The driver library was not loaded: it or its folder can be changed by a user other than root and the "
        "one running this program",
        CO_E_DRIVER_NOT_TRUSTED},
-      {"COM not initialised", false, 0755, "CoInitialize has not been called", CO_E_NOTINITIALIZED},
+      {"driver that looks for its libraries beside itself", true, kOriginRunpathDriverPath, 0755,
+       "The driver library was not loaded: it would look for the libraries it needs in its own folder ($ORIGIN) "
+       "or relative to the current folder; a driver may only use libraries in the system's folders or at "
+       "absolute paths",
+       CO_E_DRIVER_NOT_SELF_CONTAINED},
+      {"COM not initialised", false, kFakeDriverPath, 0755, "CoInitialize has not been called",
+       CO_E_NOTINITIALIZED},
   };
   for (const CreationFailureCase& row : cases) {
     SCOPED_TRACE(row.why);
     DriverFolder folder;
     const std::string file = folder.FileFor(CLSID_Camera);
-    if (row.driverMode != 0) folder.Install(kFakeDriverPath, CLSID_Camera, row.driverMode);
+    if (row.driverMode != 0) folder.Install(row.driver, CLSID_Camera, row.driverMode);
     std::unique_ptr<ComForTest> com;
     if (row.initialiseCom) com = std::make_unique<ComForTest>();
     ComRef<ICamera> FCamera;

@@ -257,6 +257,42 @@ TEST_F(DriverLoadingTest, NeverTheCurrentFolderNorARelativeOne) {
   EXPECT_FALSE(IsLoaded(file));
 }
 
+// A driver may need libraries in the system's folders or in folders it names
+// by absolute path; none looked for beside it ($ORIGIN, which names
+// /proc/self/fd once it is loaded) or from the current folder, which whoever
+// started the program chose.
+TEST_F(DriverLoadingTest, RefusesADriverThatLooksForItsLibrariesNearby) {
+  struct Row {
+    const char* why;
+    const char* driver;
+    HRESULT expected;
+  };
+  const Row rows[] = {
+      {"$ORIGIN as run path", kOriginRunpathDriverPath, CO_E_DRIVER_NOT_SELF_CONTAINED},
+      {"$ORIGIN as the older RPATH", kOriginRpathDriverPath, CO_E_DRIVER_NOT_SELF_CONTAINED},
+      {"the current folder as run path", kRelativeRunpathDriverPath, CO_E_DRIVER_NOT_SELF_CONTAINED},
+      {"an absolute run path (this build's folder)", kAbsoluteRunpathDriverPath, kDependencyAnswer},
+  };
+  const std::string dependency = std::filesystem::path(kDriverDependencyPath).filename();
+  const std::string inCurrentFolder = folder.Path() + '/' + dependency;
+  std::filesystem::copy_file(kDriverDependencyPath, inCurrentFolder);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.Path());
+  com.Uninitialize();  // each round below unloads what it loaded
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    DriverFolder fresh;
+    fresh.Install(row.driver, CLSID_Camera);
+    const std::string besideIt = fresh.Path() + '/' + dependency;
+    std::filesystem::copy_file(kDriverDependencyPath, besideIt);
+    ComForTest round;
+    EXPECT_EQ(Create(CLSID_Camera), row.expected);
+    EXPECT_FALSE(IsLoaded(besideIt));
+    EXPECT_FALSE(IsLoaded(inCurrentFolder));
+  }
+  std::filesystem::current_path(previous);
+}
+
 TEST_F(DriverLoadingTest, DriverStaysLoadedWhileItsObjectsLive) {
   const std::string file = folder.Install(kFakeDriverPath, CLSID_Camera);
   IUnknown* object = nullptr;
