@@ -101,4 +101,6 @@ The package holds the static libraries, the headers, a CMake package
 (find_package(Quorvel), target Quorvel::calc) and a pkg-config file
 (quorvel).")
 
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/PackageFolderModes.cmake)
+
 include(CPack)

@@ -1,8 +1,11 @@
 // Built against the installed quorvel-dev (by scripts/test-packages, through
-// its CMake package and through pkg-config): the nine values in the window's
-// box order on the command line, read with the user's decimal mark; prints
-// the focal length and the focal ratio, or the error's kind and message.
+// its CMake package and through pkg-config, into an executable and into a
+// shared object): the nine values in the window's box order on the command
+// line, read with the user's decimal mark; prints the focal length and the
+// focal ratio, or the error's kind and message.
 //   consumer APERTURE X1 Y1 X2 Y2 SEP-MIN SEP-SEC PIXEL-X PIXEL-Y
+
+#include "consumer.h"
 
 #include <calc/NumberText.h>
 #include <calc/Optics.h>
@@ -10,7 +13,7 @@
 
 #include <cstdio>
 
-int main(int argc, char** argv) {
+extern "C" int RunConsumer(int argc, char** argv) {
   if (argc != 10) {
     std::fprintf(stderr, "usage: consumer APERTURE X1 Y1 X2 Y2 SEP-MIN SEP-SEC PIXEL-X PIXEL-Y\n");
     return 2;
