@@ -10,6 +10,7 @@
 #include "errors/Exception.h"
 #include "app/core/ProgramSequence.h"
 #include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel {
 namespace {
@@ -107,7 +108,7 @@ TEST(RunProgram, AFailedBuildShowsTheErrorStillShutsDownAndEndsWithOne) {
 
 TEST(RunProgram, DecimalMarkAndFloatingPointAreSetBeforeTheApplicationExists) {
   Recorder recorder;
-  DecimalMark = '#';  // stale: LoadDecimalMark must have replaced it
+  const test::DecimalMarkScope stale('#');  // LoadDecimalMark must have replaced it
   const std::uint16_t saved = X87ControlWord();
   LoadX87ControlWord(0x0C7F);  // single precision, toward zero
   RunProgram(recorder.Steps());
