@@ -31,6 +31,9 @@ void LoadX87ControlWord([[maybe_unused]] std::uint16_t control) {
 }
 
 struct Recorder {
+  // RunProgram loads the environment's decimal mark: the mark from before
+  // comes back when the recorder goes, for the tests after it.
+  const test::DecimalMarkScope keptMark{DecimalMark};
   std::vector<std::string> steps;
   bool comSucceeds = true;
   bool buildFails = false;
