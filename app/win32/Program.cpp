@@ -30,9 +30,9 @@ void ShowApplicationError(const std::exception& error) {
 
 int RunQuorvel(HINSTANCE instance, int showCommand, const form::TForm1Description& description) {
   std::unique_ptr<TApplication> application;
-  // Held here from its creation to the first step of shut-down, while the
-  // application object lives; Form1 refers to it. (As a window it is owned by
-  // the application window: its host's owner.)
+  // Held here from its creation to the first step of shut-down; Form1 refers
+  // to it. As a window it is owned by the application window, the owner its
+  // host names.
   std::unique_ptr<TForm1> mainWindow;
   return RunProgram(ProgramSteps{
       .CreateApplication = [&] { application = std::make_unique<TApplication>(instance); },

@@ -28,9 +28,9 @@ class TApplication {
   HICON Icon() const { return icon_; }
   HINSTANCE Instance() const { return instance_; }
 
-  // What the main window gives the window's host (WindowHost.h): this
-  // object's instance, icon and window, its message dialog and its error box.
-  // Valid while this object lives.
+  // The host the main window is built with (WindowHost.h): this object's
+  // instance, icon and window, its message dialog and its error box. Valid
+  // while this object lives.
   quorvel::win32::WindowHost Host();
 
   // What the message loop needs of the main window: to show it, and to see

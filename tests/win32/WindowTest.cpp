@@ -9,7 +9,6 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,6 +30,33 @@ std::string TextOf(HWND window) {
   GetWindowTextA(window, text, sizeof text);
   return text;
 }
+
+// The fake camera server loaded into this process, the same DLL that COM
+// loads for the class, so that a test can script it and read what it saw;
+// its control block starts out clear.
+class LoadedFakeServer {
+ public:
+  LoadedFakeServer() : module_(LoadLibraryA(kFakeCameraServerPath)) {
+    if (module_ == nullptr) return;
+    const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, kFakeCameraControlSymbol)));
+    if (controlBlock == nullptr) return;
+    control_ = controlBlock();
+    *control_ = FakeCameraControl{};
+  }
+  ~LoadedFakeServer() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  LoadedFakeServer(const LoadedFakeServer&) = delete;
+  LoadedFakeServer& operator=(const LoadedFakeServer&) = delete;
+
+  // Null when the server or its control block was not found.
+  FakeCameraControl* Control() const { return control_; }
+
+ private:
+  HMODULE module_;
+  FakeCameraControl* control_ = nullptr;
+};
 
 class WindowTest : public testing::Test {
  protected:
@@ -83,74 +109,75 @@ TEST_F(WindowTest, SettingsChangeSwitchesToTheUsersSeparator) {
 }
 
 TEST_F(WindowTest, TheWindowReleasesItsCameraWhenDestroyed) {
-  const HMODULE server = LoadLibraryA(kFakeCameraServerPath);
-  ASSERT_NE(server, nullptr);
-  const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
-      reinterpret_cast<void*>(GetProcAddress(server, kFakeCameraControlSymbol)));
-  ASSERT_NE(controlBlock, nullptr);
-  FakeCameraControl& control = *controlBlock();
-  control = FakeCameraControl{};
+  const LoadedFakeServer server;
+  ASSERT_NE(server.Control(), nullptr) << kFakeCameraServerPath;
+  const FakeCameraControl& control = *server.Control();
 
   form_->Button2Click(form_->Button2);
   EXPECT_EQ(control.liveObjects, 1) << "kept in FCamera";
   form_.reset();
   EXPECT_EQ(control.liveObjects, 0) << "released with the window, while COM is still up";
-  FreeLibrary(server);
 }
 
 // A window built on a host of the test's own, with no application object at
 // all: the window must be owned by the host's window and send its messages
 // and its errors to the host, for it reaches nothing else of the program.
-TEST(WindowOnItsOwnHost, IsOwnedByTheHostsWindowAndReportsThroughIt) {
-  ASSERT_EQ(Application, nullptr);
-  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  const HINSTANCE instance = GetModuleHandleA(nullptr);
-  const HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
-  ASSERT_NE(owner, nullptr);
-  std::vector<std::string> messages, errors;
-  quorvel::win32::WindowHost host{
-      .Instance = instance,
-      .Icon = LoadIconA(nullptr, quorvel::win32::kApplicationIcon),
-      .Owner = owner,
-      .ShowMessage = [&](const std::string& text) { messages.push_back(text); },
-      .HandleException =
-          [&] {
-            try {
-              throw;
-            } catch (const std::exception& error) {
-              errors.push_back(error.what());
-            }
-          },
-  };
-  auto form = std::make_unique<TForm1>(std::move(host));
-  EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), owner);
+class WindowOnItsOwnHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Application, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    ASSERT_NE(owner_, nullptr);
+    form_ = std::make_unique<TForm1>(quorvel::win32::WindowHost{
+        .Instance = instance,
+        .Icon = LoadIconA(nullptr, quorvel::win32::kApplicationIcon),
+        .Owner = owner_,
+        .ShowMessage = [this](const std::string& text) { messages_.push_back(text); },
+        .HandleException =
+            [this] {
+              try {
+                throw;
+              } catch (const std::exception& error) {
+                errors_.push_back(error.what());
+              }
+            },
+    });
+  }
+  void TearDown() override {
+    form_.reset();
+    if (owner_ != nullptr) DestroyWindow(owner_);
+    CoUninitialize();
+  }
+  // As a click reaches the window: through its window procedure.
+  void Click(HWND button) {
+    SendMessageA(form_->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+  }
 
-  // A Calculate click on empty boxes fails inside the window procedure.
-  SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Button1), BN_CLICKED),
-               reinterpret_cast<LPARAM>(form->Button1));
-  EXPECT_EQ(errors, std::vector<std::string>{"'' is not a valid floating point value"})
+  HWND owner_ = nullptr;
+  std::unique_ptr<TForm1> form_;
+  std::vector<std::string> messages_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(WindowOnItsOwnHost, IsOwnedByTheHostsWindowAndReportsThroughIt) {
+  EXPECT_EQ(GetWindow(form_->Handle(), GW_OWNER), owner_);
+
+  Click(form_->Button1);  // Calculate on empty boxes
+  EXPECT_EQ(errors_, std::vector<std::string>{"'' is not a valid floating point value"})
       << "the click's error reaches the host's error display";
 
-  // The hidden button, against the fake driver failing its set-up.
-  const HMODULE server = LoadLibraryA(kFakeCameraServerPath);
-  ASSERT_NE(server, nullptr);
-  const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
-      reinterpret_cast<void*>(GetProcAddress(server, kFakeCameraControlSymbol)));
-  ASSERT_NE(controlBlock, nullptr);
-  FakeCameraControl& control = *controlBlock();
-  control = FakeCameraControl{};
-  control.script.setupResult = E_FAIL;
-  control.script.leavesErrorInfo = true;
-  wcsncpy(control.script.description, L"Camera not found.", 127);
-  SendMessageA(form->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Button2), BN_CLICKED),
-               reinterpret_cast<LPARAM>(form->Button2));
-  EXPECT_EQ(messages, std::vector<std::string>{"Camera not found"}) << "the driver's text, in the host's dialog";
-
-  form.reset();
-  control = FakeCameraControl{};
-  FreeLibrary(server);
-  DestroyWindow(owner);
-  CoUninitialize();
+  const LoadedFakeServer server;
+  ASSERT_NE(server.Control(), nullptr) << kFakeCameraServerPath;
+  FakeCameraScript& script = server.Control()->script;
+  script.setupResult = E_FAIL;
+  script.leavesErrorInfo = true;
+  wcsncpy(script.description, L"Camera not found.", 127);
+  Click(form_->Button2);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Camera not found"}) << "the driver's text, in the host's dialog";
+  form_.reset();  // its camera goes while the server is still loaded
 }
 
 }  // namespace
