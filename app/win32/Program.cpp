@@ -30,14 +30,21 @@ void ShowApplicationError(const std::exception& error) {
 
 int RunQuorvel(HINSTANCE instance, int showCommand, const form::TForm1Description& description) {
   std::unique_ptr<TApplication> application;
-  // The application object owns the main window; Form1 refers to it.
+  // Held here from its creation to the first step of shut-down; Form1 refers
+  // to it. As a window it is owned by the application window, the owner its
+  // host names.
   std::unique_ptr<TForm1> mainWindow;
   return RunProgram(ProgramSteps{
       .CreateApplication = [&] { application = std::make_unique<TApplication>(instance); },
       .ReadCommandLine = nullptr,  // the Windows program takes no command line
       .InitialiseCom = [] { return SUCCEEDED(CoInitialize(nullptr)); },
-      .CreateMainWindow = [&] { mainWindow = std::make_unique<TForm1>(description); },
-      .RunMessageLoop = [&] { application->Run(*mainWindow, showCommand); },
+      .CreateMainWindow = [&] { mainWindow = std::make_unique<TForm1>(application->Host(), description); },
+      .RunMessageLoop =
+          [&] {
+            application->Run({.Show = [&](int show) { mainWindow->Show(show); },
+                              .IsDialogKey = [&](const MSG& message) { return mainWindow->IsDialogKey(message); }},
+                             showCommand);
+          },
       .DestroyMainWindow = [&] { mainWindow.reset(); },
       .UninitialiseCom = [] { CoUninitialize(); },
       .DestroyApplication = [&] { application.reset(); },

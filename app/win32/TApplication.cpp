@@ -6,7 +6,6 @@
 #include "app/core/ApplicationTitle.h"
 #include "app/core/ErrorText.h"
 #include "app/win32/SystemResources.h"
-#include "app/win32/fQuorvel.h"
 #include "calc/NumberText.h"
 #include "errors/Exception.h"
 
@@ -64,7 +63,15 @@ TApplication::~TApplication() {
   UnregisterClassA(kWindowClass, instance_);
 }
 
-void TApplication::Run(TForm1& mainWindow, int showCommand) {
+quorvel::win32::WindowHost TApplication::Host() {
+  return {.Instance = instance_,
+          .Icon = icon_,
+          .Owner = handle_,
+          .ShowMessage = [this](const std::string& text) { ShowMessage(text); },
+          .HandleException = [this] { HandleException(); }};
+}
+
+void TApplication::Run(const MainWindow& mainWindow, int showCommand) {
   // Shown but of no size, so never seen: the task bar lists a window that
   // has no owner, and this one gives the entry the application's title.
   ShowWindow(handle_, SW_SHOWNOACTIVATE);

@@ -3,14 +3,17 @@
 // window that carries the title, holds the task-bar entry and owns the main
 // window, the message loop,
 // the error box every event handler's errors go to, the plain message dialog,
-// and the reload of the decimal mark when the regional settings change.
+// and the reload of the decimal mark when the regional settings change. It
+// knows the main window only through what it is handed: the window's own
+// calls for the message loop, and the host it gives the window.
 
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 
-class TForm1;
+#include "app/win32/WindowHost.h"
 
 class TApplication {
  public:
@@ -25,9 +28,21 @@ class TApplication {
   HICON Icon() const { return icon_; }
   HINSTANCE Instance() const { return instance_; }
 
-  // Shows `mainWindow` (as `showCommand` asks) and dispatches messages until
-  // a quit message arrives.
-  void Run(TForm1& mainWindow, int showCommand);
+  // The host the main window is built with (WindowHost.h): this object's
+  // instance, icon and window, its message dialog and its error box. Valid
+  // while this object lives.
+  quorvel::win32::WindowHost Host();
+
+  // What the message loop needs of the main window: to show it, and to see
+  // each message first (true when the window handled it as one of its dialog
+  // keys, which then go no further).
+  struct MainWindow {
+    std::function<void(int showCommand)> Show;
+    std::function<bool(const MSG& message)> IsDialogKey;
+  };
+  // Shows the main window (as `showCommand` asks) and dispatches messages
+  // until a quit message arrives.
+  void Run(const MainWindow& mainWindow, int showCommand);
 
   // The default error display: the error's message with a full stop added,
   // the title as caption, the stop icon and one OK button. The silent kind

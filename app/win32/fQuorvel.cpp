@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/core/Calculate.h"
 #include "app/core/Placement.h"
@@ -11,7 +12,6 @@
 #include "app/win32/ControlIds.h"
 #include "app/win32/DialogKeys.h"
 #include "app/win32/SystemResources.h"
-#include "app/win32/TApplication.h"
 #include "camera/CameraLink.h"
 
 TForm1* Form1 = nullptr;
@@ -26,7 +26,8 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
 }  // namespace
 
-TForm1::TForm1(const quorvel::form::TForm1Description& description) : reference_(Form1, this) {
+TForm1::TForm1(quorvel::win32::WindowHost host, const quorvel::form::TForm1Description& description)
+    : reference_(Form1, this), host_(std::move(host)) {
   try {
     Build(description);
   } catch (...) {
@@ -66,12 +67,12 @@ void TForm1::Build(const quorvel::form::TForm1Description& description) {
 void TForm1::CreateFrame(const quorvel::form::Window& window, const quorvel::form::LayoutScale& scale) {
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = Application->Instance();
-  windowClass.hIcon = Application->Icon();  // no icon of its own
+  windowClass.hInstance = host_.Instance;
+  windowClass.hIcon = host_.Icon;
   windowClass.hCursor = LoadCursorA(nullptr, quorvel::win32::kArrowCursor);
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = kWindowClass;
-  if (!GetClassInfoA(Application->Instance(), kWindowClass, &windowClass) && !RegisterClassA(&windowClass))
+  if (!GetClassInfoA(host_.Instance, kWindowClass, &windowClass) && !RegisterClassA(&windowClass))
     throw std::runtime_error("The window class could not be registered");
 
   // The designed size is the outer one, frame included; where the layout
@@ -86,10 +87,10 @@ void TForm1::CreateFrame(const quorvel::form::Window& window, const quorvel::for
       scale);
   outerSize_ = {outer.Width, outer.Height};
   const std::string caption(window.Caption);
-  // Owned by the application window, hidden until the message loop shows it.
+  // Owned by the host's window, hidden until the message loop shows it.
   handle_ = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle,
                             window.Bounds.Left, window.Bounds.Top, outerSize_.cx, outerSize_.cy,
-                            Application->Handle(), nullptr, Application->Instance(), this);
+                            host_.Owner, nullptr, host_.Instance, this);
   if (handle_ == nullptr) throw std::runtime_error("The window could not be created");
 }
 
@@ -150,7 +151,7 @@ void TForm1::Button1Click(HWND /*Sender*/) {
 }
 
 void TForm1::Button2Click(HWND /*Sender*/) {
-  quorvel::ConnectCamera(FCamera, [](const std::string& text) { Application->ShowMessage(text); });
+  quorvel::ConnectCamera(FCamera, host_.ShowMessage);
 }
 
 LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -200,17 +201,17 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    form->handle_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   try {
-    if (message == WM_NCCREATE) {
-      auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-      form->handle_ = window;
-      SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (form == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     return form->Dispatch(message, wParam, lParam);
   } catch (...) {
-    if (Application != nullptr) Application->HandleException();
+    form->host_.HandleException();
     return 0;
   }
 }

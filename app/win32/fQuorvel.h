@@ -4,7 +4,9 @@
 // the window. Layout, captions, fonts and tab order all come from the
 // description; this class gives the components their fields and routes the
 // window's messages: to the controls' colours (Colours.h), the dialog keys
-// (DialogKeys.h) and the scroll bars (Scrolling.h).
+// (DialogKeys.h) and the scroll bars (Scrolling.h). What it needs of the
+// program around it (owner, icon, message dialog, error box) comes from the
+// host it is built with (WindowHost.h).
 
 #include <windows.h>
 
@@ -15,6 +17,7 @@
 #include "app/core/TFORM1.h"
 #include "app/win32/Controls.h"
 #include "app/win32/Scrolling.h"
+#include "app/win32/WindowHost.h"
 #include "camera/APOGEELib_TLB.h"
 #include "camera/ComRef.h"
 
@@ -24,11 +27,12 @@ class TForm1 {
   quorvel::GlobalReference<TForm1> reference_;
 
  public:
-  // Builds the window, hidden, from `description`, which must name exactly
-  // the fields below (anything else throws EReadError:
-  // app/core/TForm1Binding.h). The layout is rescaled for the screen's pixels
-  // per inch and the font's measured height.
-  explicit TForm1(const quorvel::form::TForm1Description& description = quorvel::form::TFORM1);
+  // Builds the window, hidden and owned by `host.Owner`, from `description`,
+  // which must name exactly the fields below (anything else throws
+  // EReadError: app/core/TForm1Binding.h). The layout is rescaled for the
+  // screen's pixels per inch and the font's measured height.
+  explicit TForm1(quorvel::win32::WindowHost host,
+                  const quorvel::form::TForm1Description& description = quorvel::form::TFORM1);
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -91,6 +95,7 @@ class TForm1 {
   const quorvel::win32::BuiltControl* Find(HWND control) const;
   void Click(HWND button);
 
+  const quorvel::win32::WindowHost host_;
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
   std::vector<quorvel::win32::BuiltControl> controls_;  // in creation order

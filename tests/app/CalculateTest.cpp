@@ -9,7 +9,7 @@
 
 #include "app/core/Calculate.h"
 #include "errors/Exception.h"
-#include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel {
 namespace {
@@ -33,7 +33,7 @@ struct FakeWindow {
 
 class CalculateIntoTest : public testing::Test {
  protected:
-  void SetUp() override { DecimalMark = '.'; }
+  test::DecimalMarkScope mark_{'.'};
   FakeWindow window;
 };
 

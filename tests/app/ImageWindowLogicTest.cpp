@@ -11,17 +11,10 @@
 #include "app/core/ImageSummary.h"
 #include "app/core/MeasuredTexts.h"
 #include "app/core/StarPicks.h"
-#include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel {
 namespace {
-
-// Writes with the mark it is given and leaves the point behind it.
-class WithDecimalMark {
- public:
-  explicit WithDecimalMark(char mark) { DecimalMark = mark; }
-  ~WithDecimalMark() { DecimalMark = '.'; }
-};
 
 struct TextCase {
   const char* why;
@@ -47,7 +40,7 @@ TEST(MeasuredTexts, AreWhatTheUserWouldTypeWithTheirDecimalMark) {
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.why);
-    const WithDecimalMark mark(c.mark);
+    const test::DecimalMarkScope mark(c.mark);
     EXPECT_EQ(c.write(), c.expected);
   }
 }
@@ -122,7 +115,7 @@ TEST(ImageSummary, SaysWhatItWaitsFor) {
 }
 
 TEST(ImageSummary, ReadsTheBoxesWithTheUsersDecimalMark) {
-  const WithDecimalMark comma(',');
+  const test::DecimalMarkScope comma(',');
   const StarPicks stars = PlainStars();
   ImageSummaryInput boxes = PlainBoxes(stars);
   boxes.SeparationMinutes = "2,5";

@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/qt/CatalogueDialog.h"
 #include "app/qt/ImageOpening.h"
@@ -22,6 +23,7 @@
 #include "app/qt/fQuorvel.h"
 #include "calc/NumberText.h"
 #include "errors/Exception.h"
+#include "tests/calc/DecimalMarkScope.h"
 #include "tests/measure/FitsWriting.h"
 #include "tests/measure/SyntheticSky.h"
 
@@ -62,12 +64,15 @@ class ImageWindowTest : public QObject {
   }
 
   void init() {
-    quorvel::DecimalMark = '.';
+    mark_.emplace('.');
     form_ = std::make_unique<TForm1>();
     quorvel::qt::AcceptImages(*form_);
     form_->show();
   }
-  void cleanup() { form_.reset(); }
+  void cleanup() {
+    form_.reset();
+    mark_.reset();
+  }
 
   void theHeadersPixelSizeFillsTheBoxes() {
     ImageWindow& window = Open();
@@ -119,7 +124,7 @@ class ImageWindowTest : public QObject {
   }
 
   void theUsersDecimalCommaInEveryBox() {
-    quorvel::DecimalMark = ',';
+    const quorvel::test::DecimalMarkScope comma(',');
     ImageWindow& window = Open();
     ClickNear(window, kStar1, 0, 0);
     QVERIFY(form_->X1e->text().contains(QLatin1Char(',')));
@@ -205,6 +210,7 @@ class ImageWindowTest : public QObject {
 
   quorvel::test::TemporaryFolder folder_;
   QString file_;
+  std::optional<quorvel::test::DecimalMarkScope> mark_;  // from init to cleanup
   std::unique_ptr<TForm1> form_;
 };
 

@@ -10,6 +10,7 @@
 #include "errors/Exception.h"
 #include "app/core/ProgramSequence.h"
 #include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel {
 namespace {
@@ -30,6 +31,9 @@ void LoadX87ControlWord([[maybe_unused]] std::uint16_t control) {
 }
 
 struct Recorder {
+  // RunProgram loads the environment's decimal mark: the mark from before
+  // comes back when the recorder goes, for the tests after it.
+  const test::DecimalMarkScope keptMark{DecimalMark};
   std::vector<std::string> steps;
   bool comSucceeds = true;
   bool buildFails = false;
@@ -107,7 +111,7 @@ TEST(RunProgram, AFailedBuildShowsTheErrorStillShutsDownAndEndsWithOne) {
 
 TEST(RunProgram, DecimalMarkAndFloatingPointAreSetBeforeTheApplicationExists) {
   Recorder recorder;
-  DecimalMark = '#';  // stale: LoadDecimalMark must have replaced it
+  const test::DecimalMarkScope stale('#');  // LoadDecimalMark must have replaced it
   const std::uint16_t saved = X87ControlWord();
   LoadX87ControlWord(0x0C7F);  // single precision, toward zero
   RunProgram(recorder.Steps());

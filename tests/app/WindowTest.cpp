@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "BoxWatcher.h"
 #include "errors/Exception.h"
@@ -23,6 +24,7 @@
 #include "app/qt/TApplication.h"
 #include "app/qt/fQuorvel.h"
 #include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 using quorvel::form::TFORM1;
 
@@ -51,13 +53,16 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    quorvel::DecimalMark = '.';
+    mark_.emplace('.');
     form_ = std::make_unique<TForm1>();
     form_->show();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
   }
-  void cleanup() { form_.reset(); }
+  void cleanup() {
+    form_.reset();
+    mark_.reset();
+  }
 
   void formIsTheGlobalWhileItLives() {
     QCOMPARE(Form1, form_.get());
@@ -339,6 +344,7 @@ class WindowTest : public QObject {
   }
 
  private:
+  std::optional<quorvel::test::DecimalMarkScope> mark_;  // from init to cleanup
   std::unique_ptr<TForm1> form_;
 };
 

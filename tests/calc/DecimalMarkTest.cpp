@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 // glibc keeps the LOCPATH search list it builds in newlocale() and never frees
 // it; only tests set LOCPATH, so LeakSanitizer is told about it here.
@@ -21,9 +22,8 @@ class DecimalMarkFromEnvironment : public testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(name);
-    quorvel::DecimalMark = '?';
   }
-  void TearDown() override { quorvel::DecimalMark = '.'; }
+  const quorvel::test::DecimalMarkScope stale_{'?'};  // what LoadDecimalMark must replace
 };
 
 struct Case {
@@ -49,7 +49,7 @@ TEST_F(DecimalMarkFromEnvironment, OneByteSeparatorOrThePoint) {
     for (auto [name, value] : {std::pair{"LC_ALL", c.lcAll}, {"LC_NUMERIC", c.lcNumeric}, {"LANG", c.lang}}) {
       if (value) setenv(name, value, 1); else unsetenv(name);
     }
-    quorvel::DecimalMark = '?';
+    const quorvel::test::DecimalMarkScope stale('?');  // not the row before's
     quorvel::LoadDecimalMark();
     EXPECT_EQ(quorvel::DecimalMark, c.mark) << c.why;
   }

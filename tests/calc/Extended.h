@@ -37,14 +37,4 @@ inline std::ostream& operator<<(std::ostream& out, const ExtendedBits& bits) {
   return out << text;
 }
 
-// Sets DecimalMark for the life of the object.
-class DecimalMarkScope {
- public:
-  explicit DecimalMarkScope(char mark) : saved_(DecimalMark) { DecimalMark = mark; }
-  ~DecimalMarkScope() { DecimalMark = saved_; }
-
- private:
-  char saved_;
-};
-
 }  // namespace quorvel::test

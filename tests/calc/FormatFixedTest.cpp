@@ -14,6 +14,7 @@
 #include "calc/DecimalForm.h"
 #include "calc/ExtendedScope.h"
 #include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "Extended.h"
 #include "errors/Exception.h"
 #include "calc/Optics.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel::test {
 namespace {

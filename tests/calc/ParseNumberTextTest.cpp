@@ -13,6 +13,7 @@
 #include "ReferenceReading.h"
 #include "errors/Exception.h"
 #include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel::test {
 namespace {

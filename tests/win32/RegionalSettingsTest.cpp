@@ -8,6 +8,7 @@
 
 #include "errors/Exception.h"
 #include "calc/NumberText.h"
+#include "tests/calc/DecimalMarkScope.h"
 
 namespace {
 
@@ -17,19 +18,17 @@ constexpr LCID kUsEnglish = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US
 class ThreadLocale : public testing::Test {
  protected:
   void SetUp() override { before_ = GetThreadLocale(); }
-  void TearDown() override {
-    SetThreadLocale(before_);
-    quorvel::DecimalMark = '.';
-  }
+  void TearDown() override { SetThreadLocale(before_); }
+  // Loads the mark of `locale` and gives it back; it stays loaded.
   static char MarkFor(LCID locale) {
     EXPECT_TRUE(SetThreadLocale(locale));
-    quorvel::DecimalMark = '?';
     quorvel::LoadDecimalMark();
     return quorvel::DecimalMark;
   }
 
  private:
   LCID before_ = 0;
+  const quorvel::test::DecimalMarkScope stale_{'?'};  // what the first load must replace
 };
 
 TEST_F(ThreadLocale, DecimalMarkIsTheLocalesSeparator) {
@@ -42,7 +41,10 @@ TEST_F(ThreadLocale, DecimalMarkIsTheLocalesSeparator) {
       {kUsEnglish, '.', "US English writes a point"},
       {kGerman, ',', "and back: each load asks again"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MarkFor(c.locale), c.mark) << c.why;
+  for (const Case& c : cases) {
+    const quorvel::test::DecimalMarkScope stale('?');  // not the row before's
+    EXPECT_EQ(MarkFor(c.locale), c.mark) << c.why;
+  }
 }
 
 TEST_F(ThreadLocale, ConversionsFollowTheLoadedMark) {

@@ -1,16 +1,21 @@
 // The window inside this test's own process, for what cannot be reached from
 // outside: the decimal mark reloaded on a settings change (the locale of a
-// running program cannot be changed from outside it under wine), and the
-// camera reference the window holds.
+// running program cannot be changed from outside it under wine), the camera
+// reference the window holds, and a window built on a host of the test's own.
 
 #include <windows.h>
 
+#include <cwchar>
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/win32/SystemResources.h"
 #include "app/win32/TApplication.h"
+#include "app/win32/WindowHost.h"
 #include "app/win32/fQuorvel.h"
 #include "calc/NumberText.h"
 #include "tests/BuildTreePaths.h"
@@ -26,12 +31,39 @@ std::string TextOf(HWND window) {
   return text;
 }
 
+// The fake camera server loaded into this process, the same DLL that COM
+// loads for the class, so that a test can script it and read what it saw;
+// its control block starts out clear.
+class LoadedFakeServer {
+ public:
+  LoadedFakeServer() : module_(LoadLibraryA(kFakeCameraServerPath)) {
+    if (module_ == nullptr) return;
+    const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, kFakeCameraControlSymbol)));
+    if (controlBlock == nullptr) return;
+    control_ = controlBlock();
+    *control_ = FakeCameraControl{};
+  }
+  ~LoadedFakeServer() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  LoadedFakeServer(const LoadedFakeServer&) = delete;
+  LoadedFakeServer& operator=(const LoadedFakeServer&) = delete;
+
+  // Null when the server or its control block was not found.
+  FakeCameraControl* Control() const { return control_; }
+
+ private:
+  HMODULE module_;
+  FakeCameraControl* control_ = nullptr;
+};
+
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     application_ = std::make_unique<TApplication>(GetModuleHandleA(nullptr));
-    form_ = std::make_unique<TForm1>();
+    form_ = std::make_unique<TForm1>(application_->Host());
   }
   void TearDown() override {
     form_.reset();
@@ -66,7 +98,7 @@ TEST_F(WindowTest, SettingsChangeSwitchesToTheUsersSeparator) {
   Calculate();
   ASSERT_EQ(TextOf(form_->Ratio), "30.9");
 
-  SendMessageA(Application->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
+  SendMessageA(application_->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
   EXPECT_EQ(quorvel::DecimalMark, ',');
   Calculate();
   EXPECT_EQ(TextOf(form_->FocalLength), "6188");
@@ -77,19 +109,75 @@ TEST_F(WindowTest, SettingsChangeSwitchesToTheUsersSeparator) {
 }
 
 TEST_F(WindowTest, TheWindowReleasesItsCameraWhenDestroyed) {
-  const HMODULE server = LoadLibraryA(kFakeCameraServerPath);
-  ASSERT_NE(server, nullptr);
-  const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
-      reinterpret_cast<void*>(GetProcAddress(server, kFakeCameraControlSymbol)));
-  ASSERT_NE(controlBlock, nullptr);
-  FakeCameraControl& control = *controlBlock();
-  control = FakeCameraControl{};
+  const LoadedFakeServer server;
+  ASSERT_NE(server.Control(), nullptr) << kFakeCameraServerPath;
+  const FakeCameraControl& control = *server.Control();
 
   form_->Button2Click(form_->Button2);
   EXPECT_EQ(control.liveObjects, 1) << "kept in FCamera";
   form_.reset();
   EXPECT_EQ(control.liveObjects, 0) << "released with the window, while COM is still up";
-  FreeLibrary(server);
+}
+
+// A window built on a host of the test's own, with no application object at
+// all: the window must be owned by the host's window and send its messages
+// and its errors to the host, for it reaches nothing else of the program.
+class WindowOnItsOwnHost : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Application, nullptr);
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    ASSERT_NE(owner_, nullptr);
+    form_ = std::make_unique<TForm1>(quorvel::win32::WindowHost{
+        .Instance = instance,
+        .Icon = LoadIconA(nullptr, quorvel::win32::kApplicationIcon),
+        .Owner = owner_,
+        .ShowMessage = [this](const std::string& text) { messages_.push_back(text); },
+        .HandleException =
+            [this] {
+              try {
+                throw;
+              } catch (const std::exception& error) {
+                errors_.push_back(error.what());
+              }
+            },
+    });
+  }
+  void TearDown() override {
+    form_.reset();
+    if (owner_ != nullptr) DestroyWindow(owner_);
+    CoUninitialize();
+  }
+  // As a click reaches the window: through its window procedure.
+  void Click(HWND button) {
+    SendMessageA(form_->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+  }
+
+  HWND owner_ = nullptr;
+  std::unique_ptr<TForm1> form_;
+  std::vector<std::string> messages_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(WindowOnItsOwnHost, IsOwnedByTheHostsWindowAndReportsThroughIt) {
+  EXPECT_EQ(GetWindow(form_->Handle(), GW_OWNER), owner_);
+
+  Click(form_->Button1);  // Calculate on empty boxes
+  EXPECT_EQ(errors_, std::vector<std::string>{"'' is not a valid floating point value"})
+      << "the click's error reaches the host's error display";
+
+  const LoadedFakeServer server;
+  ASSERT_NE(server.Control(), nullptr) << kFakeCameraServerPath;
+  FakeCameraScript& script = server.Control()->script;
+  script.setupResult = E_FAIL;
+  script.leavesErrorInfo = true;
+  wcsncpy(script.description, L"Camera not found.", 127);
+  Click(form_->Button2);
+  EXPECT_EQ(messages_, std::vector<std::string>{"Camera not found"}) << "the driver's text, in the host's dialog";
+  form_.reset();  // its camera goes while the server is still loaded
 }
 
 }  // namespace
