@@ -109,7 +109,7 @@ int RunQuorvel(int& argc, char** argv, const form::TForm1Description& descriptio
       .RunMessageLoop =
           [&] {
             mainWindow->show();
-            if (!imageFile.isEmpty()) Guarded([&] { OpenImageWindow(imageFile, *mainWindow); });
+            if (!imageFile.isEmpty()) Guarded(*mainWindow, [&] { OpenImageWindow(imageFile, *mainWindow); });
             QApplication::exec();
           },
       .DestroyMainWindow = [&] { mainWindow.reset(); },
