@@ -20,8 +20,10 @@ Starts Xvfb (1920x1080) and runs the program with the accessibility bridge on:
   on the command line opens in an image window; the two stars are clicked,
   their centres and the header's pixel size fill the boxes, and Calculate
   gives what the true positions give;
-- with no display at all, and with Wayland but without Qt's Wayland plugin:
-  one line that says what is missing, and exit code 1.
+- with no display at all, with Wayland but without Qt's Wayland plugin, with
+  a display that does not answer, a platform forced that is unknown or
+  cannot start, and no runtime folder for Wayland: one line that says what
+  is missing, and exit code 1.
 
 It starts a session bus of its own for the accessibility bus to hang off.
 Usage: e2e_window.py PROGRAM [SCREENSHOT.png [IMAGE_SCREENSHOT.png]]; with a
@@ -731,6 +733,49 @@ def run_without_a_display():
           f"Wayland without its Qt plugin and no X11: one line naming the package, exit code 1 (got {code}, {lines})")
 
 
+def silent_display():
+    """A display number nothing listens on."""
+    number = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}") and
+                  not os.path.exists(f"/tmp/.X{n}-lock"))
+    return f":{number}"
+
+
+def run_where_no_platform_can_start(display):
+    """Each cause of a window that cannot open named truly, in one line (the
+    Wayland library's own complaint kept off), and exit code 1."""
+    silent = silent_display()
+    runtime = os.environ["XDG_RUNTIME_DIR"]
+    cases = (
+        # (why, the environment's changes (None: not set), the line's cause)
+        ("an X11 display that does not answer", dict(DISPLAY=silent, WAYLAND_DISPLAY=None),
+         f"the X11 display DISPLAY={silent} does not answer"),
+        ("a forced platform that Qt does not have, with a display that works", dict(QT_QPA_PLATFORM="nonsense"),
+         "QT_QPA_PLATFORM=nonsense names no platform Qt has"),
+        ("Wayland forced, with no compositor, and an X11 display that works", dict(QT_QPA_PLATFORM="wayland"),
+         "the platform QT_QPA_PLATFORM=wayland forces cannot start: the Wayland display "
+         "WAYLAND_DISPLAY=quorvel-no-compositor does not answer"),
+        ("Wayland forced, with no runtime folder", dict(QT_QPA_PLATFORM="wayland", XDG_RUNTIME_DIR=None),
+         "the platform QT_QPA_PLATFORM=wayland forces cannot start: no runtime folder for Wayland "
+         "(XDG_RUNTIME_DIR is not set)"),
+        ("a Wayland session with no runtime folder, and no X11", dict(DISPLAY=None, XDG_RUNTIME_DIR=None),
+         "no runtime folder for Wayland (XDG_RUNTIME_DIR is not set), and there is no X11 display (DISPLAY is "
+         "not set) to fall back to"),
+        ("neither Wayland nor X11 answers", dict(DISPLAY=silent, XDG_RUNTIME_DIR=runtime),
+         f"the Wayland display WAYLAND_DISPLAY=quorvel-no-compositor does not answer, and the X11 display "
+         f"DISPLAY={silent} does not answer"),
+    )
+    for why, changes, cause in cases:
+        env = program_environment(display, 96)
+        for name, value in changes.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        code, lines = start_failing(env)
+        check(code == 1 and lines == [f"Quorvel: cannot open its window: {cause}"],
+              f"{why}: one line that says so, exit code 1 (got {code}, {lines})")
+
+
 def main():
     # A polite stop (SIGTERM) still runs the clean-up below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -747,6 +792,7 @@ def main():
         run_with_an_image(display)
         run_with_a_wrong_command_line(display)
         run_without_a_display()
+        run_where_no_platform_can_start(display)
     except (Failure, subprocess.SubprocessError) as error:
         print(f"FAILED: {error}", file=sys.stderr)
         return 1
