@@ -546,6 +546,34 @@ def screen_resolution(display, dots_per_inch):
         dpy.close()
 
 
+def transient_for(display, wid):
+    """The window the window manager keeps the window over (WM_TRANSIENT_FOR)."""
+    dpy = xdisplay.Display(display)
+    owner = property_values(dpy, wid, "WM_TRANSIENT_FOR")
+    dpy.close()
+    return str(owner[0]) if owner else None
+
+
+@contextlib.contextmanager
+def another_window_active(display):
+    """Another program's window, given the focus, for as long as the block runs."""
+    dpy = xdisplay.Display(display)
+    screen = dpy.screen()
+    other = screen.root.create_window(0, 0, 200, 100, 0, screen.root_depth)
+    other.set_wm_name("another program")
+    other.map()
+    dpy.sync()
+    try:
+        activate = ["xdotool", "windowactivate", "--sync", str(other.id)]
+        wait_for("the other window",
+                 lambda: subprocess.run(activate, capture_output=True, timeout=DEADLINE).returncode == 0)
+        check(xdotool("getwindowfocus") == str(other.id), "another program's window is active")
+        yield
+    finally:
+        other.destroy()
+        dpy.close()
+
+
 def other_window(wid):
     """The program's other visible window titled Quorvel: its message box."""
     return wait_for("the box window", lambda: [w for w in quorvel_windows() if w != wid])[0]
@@ -577,12 +605,24 @@ def run_under_window_manager(display):
         actions = wait_for("the box's allowed actions", lambda: allowed_actions(display, box_wid))
         check(not actions & {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"},
               f"the error box can be neither minimised nor maximised (allowed: {sorted(actions)})")
+        check(transient_for(display, box_wid) == wid, "the error box is kept over its window")
         close_box(application, box_wid)
         check(wait_for("the window to be active again", lambda: xdotool("getwindowfocus") == wid),
               "the window is active again after the box")
         calculate = find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         check(wait_for("the focus on Calculate", lambda: calculate.getState().contains(pyatspi.STATE_FOCUSED)),
               "the focus is back on Calculate")
+
+        # Pressed while the window is not active (as where a window manager
+        # or compositor has not given it the focus): the box is still its own.
+        with another_window_active(display):
+            calculate.queryAction().doAction(0)
+            box_wid = other_window(wid)
+            check(transient_for(display, box_wid) == wid,
+                  f"with another window active, the error box is still kept over its window (over "
+                  f"{transient_for(display, box_wid)}, the window is {wid})")
+            close_box(application, box_wid)
+        xdotool("windowfocus", "--sync", wid)
 
         for what, typed in (("60,000 characters", "12345 67890 " * 5000), ("5,000 without a space", "9" * 5000)):
             fill_clipboard(typed)
