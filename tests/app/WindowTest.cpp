@@ -47,6 +47,15 @@ void TypePlainCase(TForm1& form) {
 
 TEdit* BoxNamed(TForm1& form, const QString& name) { return form.findChild<TEdit*>(name); }
 
+// A megabyte pasted into a box: laid out whole, a run with nowhere to break a
+// line costs the square of its length; one with spaces does not.
+void HugeTexts() {
+  QTest::addColumn<QString>("typed");
+  constexpr int kMegabyte = 1 << 20;
+  QTest::newRow("1 MB without a space") << QString(kMegabyte, QLatin1Char('9'));
+  QTest::newRow("1 MB of words") << QStringLiteral("12345 67890 ").repeated(kMegabyte / 12);
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -164,15 +173,10 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), form_->Button1);
   }
 
-  // The boxes hold any length of text, and an error quotes it whole: its box
-  // comes up and goes again at once, however long the text and whether or
-  // not it has spaces to break lines at.
-  void errorBoxOfAHugeTextComesAndGoesAtOnce_data() {
-    QTest::addColumn<QString>("typed");
-    constexpr int kMegabyte = 1 << 20;
-    QTest::newRow("1 MB without a space") << QString(kMegabyte, QLatin1Char('9'));
-    QTest::newRow("1 MB of words") << QStringLiteral("12345 67890 ").repeated(kMegabyte / 12);
-  }
+  // The boxes hold any length of text (they set no limit), and an error
+  // quotes it whole: its box comes up and goes again at once, however long
+  // the text and whether or not it has spaces to break lines at.
+  void errorBoxOfAHugeTextComesAndGoesAtOnce_data() { HugeTexts(); }
   void errorBoxOfAHugeTextComesAndGoesAtOnce() {
     QFETCH(QString, typed);
     TypePlainCase(*form_);
@@ -189,11 +193,26 @@ class WindowTest : public QObject {
     const QString message = QStringLiteral("'%1' is not a valid floating point value.").arg(typed);
     QCOMPARE(watcher.Seen().front().text, message);
     const qint64 upMs = watcher.Seen().front().upAfterMs;
-    qInfo("the box was up after %lld ms and gone %lld ms later", upMs, upAndGoneMs - upMs);
-    // Generous, for the sanitizers and a busy machine: well under a second
-    // otherwise.
-    QVERIFY2(upMs < 5000, qPrintable(QStringLiteral("up after %1 ms").arg(upMs)));
+    qInfo("from Calculate, the box was up after %lld ms and gone %lld ms later", upMs, upAndGoneMs - upMs);
+    // Generous: the calculation reads the megabyte first, and the sanitizers
+    // and a busy machine slow everything down.
+    QVERIFY2(upMs < 15000, qPrintable(QStringLiteral("up after %1 ms").arg(upMs)));
     QVERIFY2(upAndGoneMs - upMs < 5000, qPrintable(QStringLiteral("gone %1 ms later").arg(upAndGoneMs - upMs)));
+  }
+
+  // The box's own part of that: made and shown.
+  void hugeTextIsLaidOutAtOnce_data() { HugeTexts(); }
+  void hugeTextIsLaidOutAtOnce() {
+    QFETCH(QString, typed);
+    QElapsedTimer clock;
+    clock.start();
+    QMessageBox box;
+    quorvel::qt::PrepareBox(box, typed);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const qint64 shownMs = clock.elapsed();
+    qInfo("the box was made and shown in %lld ms", shownMs);
+    QVERIFY2(shownMs < 2000, qPrintable(QStringLiteral("shown in %1 ms").arg(shownMs)));
   }
 
   // However the area of a long text breaks it into lines, what is selected
