@@ -10,12 +10,14 @@ Starts Xvfb (1920x1080) and runs the program with the accessibility bridge on:
   back to X11;
 - at 120 pixels per inch: the layout and the window grow together;
 - under a window manager (xfwm4): the outer window, frame included, is
-  centred; the error box is a dialog (no minimise, no maximise) and gives the
-  focus back; boxes of very long messages fit the screen with OK in reach and
+  centred; the error box is a dialog (no minimise, no maximise) kept over its
+  window, also when another program's window is active, and gives the focus
+  back; boxes of very long messages fit the screen with OK in reach and
   the whole message readable;
 - at 144 pixels per inch as desktops set it (Xft.dpi), under the window
   manager: the whole form is in view without scrolling, and works;
-- on Wayland (weston, headless): the plain case through the accessibility bus;
+- on Wayland (weston, headless): the plain case through the accessibility bus,
+  and the error box a child of its window;
 - with an image: a synthetic FITS file of two stars at known positions named
   on the command line opens in an image window; the two stars are clicked,
   their centres and the header's pixel size fill the boxes, and Calculate
@@ -37,6 +39,7 @@ import contextlib
 import ctypes
 import math
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -697,14 +700,38 @@ def weston():
 
 def run_on_wayland():
     """The plain case on Wayland, typed and pressed through the accessibility
-    bus (a headless compositor takes no keys from outside). Where the window
-    goes is the compositor's business there."""
-    with weston() as runtime:
+    bus (a headless compositor takes no keys from outside, and gives the
+    program no focus). Where the window goes is the compositor's business
+    there; that the error box is a child of its window shows in what the
+    program asks of the compositor (WAYLAND_DEBUG)."""
+    with weston() as runtime, tempfile.TemporaryFile(mode="w+") as requests:
         env = program_environment("", 96)
         env.pop("DISPLAY")
-        env.update(WAYLAND_DISPLAY="quorvel-e2e", XDG_RUNTIME_DIR=runtime)
-        with started([PROGRAM], env=env):
+        env.update(WAYLAND_DISPLAY="quorvel-e2e", XDG_RUNTIME_DIR=runtime, WAYLAND_DEBUG="client")
+        with started([PROGRAM], env=env, stderr=requests):
             plain_case_through_the_accessibility_bus()
+            error_box_through_the_accessibility_bus()
+        requests.seek(0)
+        asked = requests.read()
+    toplevels = re.findall(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", asked)
+    parents = dict(re.findall(r"xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)", asked))
+    check(len(toplevels) >= 2 and parents.get(toplevels[1]) == toplevels[0],
+          f"on Wayland, the error box is a child of its window (windows {toplevels}, parents {parents})")
+
+
+def error_box_through_the_accessibility_bus():
+    """A mistake typed and Calculate pressed through the accessibility bus;
+    the error box read and closed through it."""
+    import pyatspi
+    application = wait_for("the program on the accessibility bus", accessible_program)
+    edit_box(application, "Star 1 pixel coordinates X").queryEditableText().setTextContents("abc")
+    find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+         ).queryAction().doAction(0)
+    box = wait_for("the error box on the accessibility bus", lambda: error_box(application))
+    texts = wait_for("the error box's text", lambda: box_text(box))
+    check("'abc' is not a valid floating point value." in texts, f"on Wayland, the error box (got {texts})")
+    find(box, lambda a: a.name == "OK" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+    wait_for("the box to close", lambda: error_box(application) is None)
 
 
 def plain_case_through_the_accessibility_bus():
