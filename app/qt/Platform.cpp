@@ -104,11 +104,11 @@ std::string ForcedCause(const DisplayEnvironment& environment, const std::vector
 
 DisplayEnvironment ReadDisplayEnvironment() {
   return {Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("QT_QPA_PLATFORM"),
-          !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")};
+          !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"), !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")};
 }
 
 bool WaylandCanConnect(const DisplayEnvironment& environment) {
-  return environment.runtimeFolder || environment.waylandDisplay.starts_with('/');
+  return environment.waylandSocket || environment.runtimeFolder || environment.waylandDisplay.starts_with('/');
 }
 
 std::string PlatformsToTry(const DisplayEnvironment& environment) {

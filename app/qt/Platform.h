@@ -15,13 +15,14 @@ struct DisplayEnvironment {
   std::string waylandDisplay;  // WAYLAND_DISPLAY
   std::string forcedPlatform;  // QT_QPA_PLATFORM, as the user set it
   bool runtimeFolder = false;  // XDG_RUNTIME_DIR is set
+  bool waylandSocket = false;  // WAYLAND_SOCKET is set: a connection handed over by the compositor
 };
 
 DisplayEnvironment ReadDisplayEnvironment();
 
-// Whether Wayland can find its display's socket: in the runtime folder, or
-// where WAYLAND_DISPLAY gives it as a full path. Without it, the Wayland
-// library would print a line of its own and fail.
+// Whether Wayland can find its display: a connection handed over, a socket
+// in the runtime folder, or where WAYLAND_DISPLAY gives it as a full path.
+// Without any, the Wayland library would print a line of its own and fail.
 bool WaylandCanConnect(const DisplayEnvironment& environment);
 
 // The platforms for Qt to try, in order, separated by ';', or nothing when
