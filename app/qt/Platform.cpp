@@ -62,13 +62,15 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
   watch->previous(type, context, message);  // Qt's own handler: never null
 }
 
-// Why the X11 display did not open, after "the X11 display ...".
+// Why X11 did not start: DISPLAY not set, or its display not answering or,
+// where Qt noted no failed connection, not usable.
 std::string X11Cause(const DisplayEnvironment& environment, const std::vector<std::string>& notes) {
   if (environment.x11Display.empty()) return "DISPLAY is not set";
   const std::string display = "the X11 display DISPLAY=" + environment.x11Display;
   return display + (Noted(notes, "could not connect to display") ? " does not answer" : " cannot be used");
 }
 
+// Why Wayland did not start, or was not tried.
 std::string WaylandCause(const DisplayEnvironment& environment, const std::vector<std::string>& notes) {
   if (Noted(notes, "Could not find the Qt platform plugin \"wayland\""))
     return "the Qt Wayland plugin is missing (Debian package qt6-wayland)";
