@@ -50,7 +50,7 @@ class ImageDropTarget : public QObject {
       const QStringList files = LocalFiles(drop->mimeData());
       if (files.isEmpty()) return false;
       drop->acceptProposedAction();
-      for (const QString& file : files) Guarded([&] { OpenImageWindow(file, form_); });
+      for (const QString& file : files) Guarded(form_, [&] { OpenImageWindow(file, form_); });
       return true;
     }
     return false;
@@ -81,7 +81,7 @@ void AcceptImages(TForm1& form) {
   qApp->installEventFilter(new ImageDropTarget(form));
   auto* open = new QShortcut(QKeySequence::Open, &form);
   open->setContext(Qt::WindowShortcut);
-  QObject::connect(open, &QShortcut::activated, &form, [&form] { Guarded([&] { AskForImage(form); }); });
+  QObject::connect(open, &QShortcut::activated, &form, [&form] { Guarded(form, [&] { AskForImage(form); }); });
 }
 
 }  // namespace quorvel::qt

@@ -101,7 +101,7 @@ ImageWindow::ImageWindow(measure::ImageFile file, const QString& path, TForm1& f
   if (!file_.Facts.Note.empty()) statusBar()->showMessage(Text("Shown from this file: " + file_.Facts.Note + "."));
   connect(view_, &ImageView::PointerMoved, this, &ImageWindow::ShowPointer);
   connect(view_, &ImageView::PointerLeft, pointerLabel_, &QLabel::clear);
-  connect(view_, &ImageView::Clicked, this, [this](double x, double y) { Guarded([&] { MeasureAt(x, y); }); });
+  connect(view_, &ImageView::Clicked, this, [this](double x, double y) { Guarded(*this, [&] { MeasureAt(x, y); }); });
   // The summary reads the boxes the calculation reads, so it follows them.
   for (TEdit* box : {form_.SepMine, form_.SepSece, form_.PixXe, form_.PixYe})
     connect(box, &QLineEdit::textChanged, this, &ImageWindow::ShowSummary);
@@ -127,7 +127,7 @@ QWidget* ImageWindow::MakePanel() {
   pixelSizeLabel_ = addLabel();
   summaryLabel_ = addLabel();
   auto* catalogue = new QPushButton(QStringLiteral("Separation from catalogue positions\u2026"));
-  connect(catalogue, &QPushButton::clicked, this, [this] { Guarded([this] { OpenCatalogueDialog(); }); });
+  connect(catalogue, &QPushButton::clicked, this, [this] { Guarded(*this, [this] { OpenCatalogueDialog(); }); });
   layout->addWidget(catalogue);
   layout->addStretch();
   addLabel("Click a star to measure it: the first is star 1, the second star 2, a further one replaces the "

@@ -14,8 +14,10 @@ namespace quorvel::qt {
 //   ("<i>5", "&lt;"), as rich text, and show and read out something else;
 // - a text too long for the screen (a pasted page quoted by an error, a
 //   driver's long description) is shown whole in a scrollable, selectable
-//   area that the box sizes to fit the screen, its OK always in reach;
-//   shorter texts are shown as any message box shows them.
+//   area that the box sizes to fit the screen, its OK always in reach; what
+//   is copied from it is exactly the text's, however long the text and
+//   however the area breaks its lines; shorter texts are shown as any
+//   message box shows them.
 void PrepareBox(QMessageBox& box, const QString& text);
 
 // Runs the box modal to the whole application; afterwards the window that was

@@ -5,15 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ranges>
 #include <utility>
 
 namespace quorvel::qt {
 
 namespace {
 
-bool IsSet(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
-
-DisplayEnvironment TheEnvironment() { return {IsSet("DISPLAY"), IsSet("WAYLAND_DISPLAY")}; }
+std::string Variable(const char* name) { return qEnvironmentVariable(name).toStdString(); }
 
 bool Noted(const std::vector<std::string>& notes, std::string_view text) {
   for (const std::string& note : notes)
@@ -21,9 +20,28 @@ bool Noted(const std::vector<std::string>& notes, std::string_view text) {
   return false;
 }
 
+// The entries of a platform list ("wayland;xcb"), each without the options
+// that may follow its name ("xcb:option").
+std::vector<std::string> PlatformNames(std::string_view list) {
+  std::vector<std::string> names;
+  for (const auto entry : std::views::split(list, ';')) {
+    const std::string_view text(entry.begin(), entry.end());
+    if (!text.empty()) names.emplace_back(text.substr(0, text.find(':')));
+  }
+  return names;
+}
+
+bool IsWayland(std::string_view platform) { return platform.starts_with("wayland"); }
+
+[[noreturn]] void EndWith(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::_Exit(1);  // nothing of a half-made application may run on
+}
+
 // The watch in force, if any: Qt's message handler is a plain function.
 struct Watch {
   std::string programName;
+  DisplayEnvironment environment;
   std::vector<std::string> notes;
   QtMessageHandler previous = nullptr;
 };
@@ -33,9 +51,7 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
   const std::string_view category = context.category != nullptr ? context.category : "";
   if (type == QtFatalMsg) {
     watch->notes.push_back(message.toStdString());
-    const std::string line = PlatformFailureLine(watch->programName, TheEnvironment(), watch->notes);
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::_Exit(1);  // nothing of the half-made application may run on
+    EndWith(PlatformFailureLine(watch->programName, watch->environment, watch->notes));
   }
   // Trying a platform that is not there is not worth a word when another
   // one starts.
@@ -46,15 +62,84 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
   watch->previous(type, context, message);  // Qt's own handler: never null
 }
 
-}  // namespace
-
-void ChoosePlatform() {
-  if (IsSet("QT_QPA_PLATFORM")) return;
-  qputenv("QT_QPA_PLATFORM", TheEnvironment().waylandDisplay ? "wayland;xcb" : "xcb;wayland");
+// Why X11 did not start: DISPLAY not set, or its display not answering or,
+// where Qt noted no failed connection, not usable.
+std::string X11Cause(const DisplayEnvironment& environment, const std::vector<std::string>& notes) {
+  if (environment.x11Display.empty()) return "DISPLAY is not set";
+  const std::string display = "the X11 display DISPLAY=" + environment.x11Display;
+  return display + (Noted(notes, "could not connect to display") ? " does not answer" : " cannot be used");
 }
 
-PlatformStartWatch::PlatformStartWatch(std::string programName) {
-  watch = new Watch{std::move(programName), {}, nullptr};
+// Why Wayland did not start, or was not tried.
+std::string WaylandCause(const DisplayEnvironment& environment, const std::vector<std::string>& notes) {
+  if (Noted(notes, "Could not find the Qt platform plugin \"wayland\""))
+    return "the Qt Wayland plugin is missing (Debian package qt6-wayland)";
+  if (!WaylandCanConnect(environment)) return "no runtime folder for Wayland (XDG_RUNTIME_DIR is not set)";
+  if (environment.waylandDisplay.empty()) return "no Wayland compositor answers (WAYLAND_DISPLAY is not set)";
+  return "the Wayland display WAYLAND_DISPLAY=" + environment.waylandDisplay + " does not answer";
+}
+
+// The user's own choice of platform, which Qt was given as it stood (less
+// Wayland where it could not connect).
+std::string ForcedCause(const DisplayEnvironment& environment, const std::vector<std::string>& notes) {
+  const std::string forced = "QT_QPA_PLATFORM=" + environment.forcedPlatform;
+  const std::vector<std::string> names = PlatformNames(environment.forcedPlatform);
+  // Wayland's plugin is a package of its own, which its cause names.
+  bool allUnknown = !names.empty();
+  for (const std::string& name : names) {
+    const std::string notFound = "Could not find the Qt platform plugin \"" + name + "\"";
+    allUnknown = allUnknown && !IsWayland(name) && Noted(notes, notFound);
+  }
+  if (allUnknown) return forced + " names no platform Qt has";
+  std::string line = "the platform " + forced + " forces cannot start";
+  const char* separator = ": ";  // then "; " between the causes of a list's platforms
+  for (const std::string& name : names) {
+    if (name != "xcb" && !IsWayland(name)) continue;  // others say nothing we could tell apart
+    line += separator;
+    line += name == "xcb" ? X11Cause(environment, notes) : WaylandCause(environment, notes);
+    separator = "; ";
+  }
+  return line;
+}
+
+}  // namespace
+
+DisplayEnvironment ReadDisplayEnvironment() {
+  return {Variable("DISPLAY"), Variable("WAYLAND_DISPLAY"), Variable("QT_QPA_PLATFORM"),
+          !qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"), !qEnvironmentVariableIsEmpty("WAYLAND_SOCKET")};
+}
+
+bool WaylandCanConnect(const DisplayEnvironment& environment) {
+  return environment.waylandSocket || environment.runtimeFolder || environment.waylandDisplay.starts_with('/');
+}
+
+std::string PlatformsToTry(const DisplayEnvironment& environment) {
+  const bool wayland = WaylandCanConnect(environment);
+  if (environment.forcedPlatform.empty()) {
+    if (!wayland) return "xcb";
+    return environment.waylandDisplay.empty() ? "xcb;wayland" : "wayland;xcb";
+  }
+  if (wayland) return environment.forcedPlatform;
+  std::string kept;
+  for (const auto entry : std::views::split(std::string_view(environment.forcedPlatform), ';')) {
+    const std::string_view text(entry.begin(), entry.end());
+    if (text.empty() || IsWayland(text)) continue;
+    kept += kept.empty() ? "" : ";";
+    kept += text;
+  }
+  return kept;
+}
+
+DisplayEnvironment ChoosePlatform(std::string_view programName) {
+  const DisplayEnvironment environment = ReadDisplayEnvironment();
+  const std::string platforms = PlatformsToTry(environment);
+  if (platforms.empty()) EndWith(PlatformFailureLine(programName, environment, {}));
+  qputenv("QT_QPA_PLATFORM", platforms.c_str());
+  return environment;
+}
+
+PlatformStartWatch::PlatformStartWatch(std::string programName, DisplayEnvironment environment) {
+  watch = new Watch{std::move(programName), std::move(environment), {}, nullptr};
   watch->previous = qInstallMessageHandler(OnMessage);
 }
 
@@ -68,20 +153,14 @@ std::string PlatformFailureLine(std::string_view programName, const DisplayEnvir
                                 const std::vector<std::string>& qtNotes) {
   std::string line(programName);
   line += ": cannot open its window: ";
-  const bool noWaylandPlugin = Noted(qtNotes, "Could not find the Qt platform plugin \"wayland\"");
-  if (!environment.x11Display && !environment.waylandDisplay) {
-    line += "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-  } else if (environment.waylandDisplay && noWaylandPlugin) {
-    line += "the Qt Wayland plugin is missing (Debian package qt6-wayland)";
-    if (!environment.x11Display) line += ", and there is no X11 display (DISPLAY is not set) to fall back to";
-  } else if (environment.waylandDisplay && !environment.x11Display) {
-    line += "the Wayland display named by WAYLAND_DISPLAY cannot be reached, and DISPLAY is not set for X11";
-  } else {
-    line += "no display could be reached (";
-    line += environment.waylandDisplay ? "neither WAYLAND_DISPLAY nor DISPLAY" : "DISPLAY";
-    line += " answers)";
-  }
-  return line;
+  if (!environment.forcedPlatform.empty()) return line + ForcedCause(environment, qtNotes);
+  if (environment.x11Display.empty() && environment.waylandDisplay.empty())
+    return line + "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+  if (environment.waylandDisplay.empty()) return line + X11Cause(environment, qtNotes);
+  line += WaylandCause(environment, qtNotes);
+  if (environment.x11Display.empty())
+    return line + ", and there is no X11 display (DISPLAY is not set) to fall back to";
+  return line + ", and " + X11Cause(environment, qtNotes);
 }
 
 }  // namespace quorvel::qt

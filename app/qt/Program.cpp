@@ -92,8 +92,8 @@ int RunQuorvel(int& argc, char** argv, const form::TForm1Description& descriptio
             // font and layout inside the designed outer size.
             QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
                 Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
-            ChoosePlatform();
-            const PlatformStartWatch watch(ProgramName(argv[0]));
+            const std::string program = ProgramName(argv[0]);
+            const PlatformStartWatch watch(program, ChoosePlatform(program));
             application = std::make_unique<TApplication>(argc, argv);
           },
       .ReadCommandLine = [&] { return ReadRestOfCommandLine(argc, argv, imageFile); },
@@ -109,7 +109,7 @@ int RunQuorvel(int& argc, char** argv, const form::TForm1Description& descriptio
       .RunMessageLoop =
           [&] {
             mainWindow->show();
-            if (!imageFile.isEmpty()) Guarded([&] { OpenImageWindow(imageFile, *mainWindow); });
+            if (!imageFile.isEmpty()) Guarded(*mainWindow, [&] { OpenImageWindow(imageFile, *mainWindow); });
             QApplication::exec();
           },
       .DestroyMainWindow = [&] { mainWindow.reset(); },

@@ -86,7 +86,7 @@ void TForm1::BindComponent(const quorvel::form::Component& component, QWidget* w
   if (handler == nullptr) return;
   auto* button = static_cast<QAbstractButton*>(widget);  // only buttons have click handlers
   connect(button, &QAbstractButton::clicked, this,
-          [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+          [this, button, handler] { Guarded(*this, [&] { (this->*handler)(button); }); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {

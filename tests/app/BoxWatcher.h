@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,11 +26,14 @@ class BoxWatcher : public QObject {
     bool okIsTheButton = false;
     bool applicationModal = false;
     QWidget* activeWhileUp = nullptr;
+    QWidget* parentWindow = nullptr;  // the window the box is over, if any
+    qint64 upAfterMs = 0;  // from arming the watcher to finding the box up
   };
 
   BoxWatcher() {
     connect(&timer_, &QTimer::timeout, this, &BoxWatcher::Poll);
     timer_.start(5);
+    sinceArmed_.start();
   }
 
   const std::vector<Box>& Seen() const { return seen_; }
@@ -49,6 +53,8 @@ class BoxWatcher : public QObject {
     seen.okIsTheButton = box->button(QMessageBox::Ok) != nullptr;
     seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
     seen.activeWhileUp = QApplication::activeModalWidget();
+    seen.parentWindow = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+    seen.upAfterMs = sinceArmed_.elapsed();
     seen_.push_back(seen);
     if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
       ok->click();
@@ -58,5 +64,6 @@ class BoxWatcher : public QObject {
   }
 
   QTimer timer_;
+  QElapsedTimer sinceArmed_;
   std::vector<Box> seen_;
 };

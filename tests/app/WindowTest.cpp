@@ -7,6 +7,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include "errors/Exception.h"
 #include "app/core/Placement.h"
 #include "app/core/TFORM1.h"
+#include "app/qt/ModalBox.h"
 #include "app/qt/ShowErrorBox.h"
 #include "app/qt/TApplication.h"
 #include "app/qt/fQuorvel.h"
@@ -45,6 +48,15 @@ void TypePlainCase(TForm1& form) {
 }
 
 TEdit* BoxNamed(TForm1& form, const QString& name) { return form.findChild<TEdit*>(name); }
+
+// A megabyte pasted into a box: laid out whole, a run with nowhere to break a
+// line costs the square of its length; one with spaces does not.
+void HugeTexts() {
+  QTest::addColumn<QString>("typed");
+  constexpr int kMegabyte = 1 << 20;
+  QTest::newRow("1 MB without a space") << QString(kMegabyte, QLatin1Char('9'));
+  QTest::newRow("1 MB of words") << QStringLiteral("12345 67890 ").repeated(kMegabyte / 12);
+}
 
 }  // namespace
 
@@ -166,6 +178,84 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), form_->Button1);
   }
 
+  // The boxes hold any length of text (they set no limit), and an error
+  // quotes it whole: its box comes up and goes again at once, however long
+  // the text and whether or not it has spaces to break lines at.
+  void errorBoxOfAHugeTextComesAndGoesAtOnce_data() { HugeTexts(); }
+  void errorBoxOfAHugeTextComesAndGoesAtOnce() {
+    QFETCH(QString, typed);
+    TypePlainCase(*form_);
+    form_->X1e->setText(typed);
+    form_->Button1->setFocus();
+
+    BoxWatcher watcher;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(form_->Button1, Qt::Key_Return);
+    const qint64 upAndGoneMs = clock.elapsed();
+
+    QCOMPARE(watcher.Seen().size(), 1u);
+    const QString message = QStringLiteral("'%1' is not a valid floating point value.").arg(typed);
+    QCOMPARE(watcher.Seen().front().text, message);
+    const qint64 upMs = watcher.Seen().front().upAfterMs;
+    qInfo("from Calculate, the box was up after %lld ms and gone %lld ms later", upMs, upAndGoneMs - upMs);
+    // Generous: the calculation reads the megabyte first, and the sanitizers
+    // and a busy machine slow everything down.
+    QVERIFY2(upMs < 15000, qPrintable(QStringLiteral("up after %1 ms").arg(upMs)));
+    QVERIFY2(upAndGoneMs - upMs < 5000, qPrintable(QStringLiteral("gone %1 ms later").arg(upAndGoneMs - upMs)));
+  }
+
+  // The box's own part of that: made and shown.
+  void hugeTextIsLaidOutAtOnce_data() { HugeTexts(); }
+  void hugeTextIsLaidOutAtOnce() {
+    QFETCH(QString, typed);
+    QElapsedTimer clock;
+    clock.start();
+    QMessageBox box;
+    quorvel::qt::PrepareBox(box, typed);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const qint64 shownMs = clock.elapsed();
+    qInfo("the box was made and shown in %lld ms", shownMs);
+    QVERIFY2(shownMs < 2000, qPrintable(QStringLiteral("shown in %1 ms").arg(shownMs)));
+  }
+
+  // However the area of a long text breaks it into lines, what is selected
+  // and copied from it is exactly the text.
+  void longTextIsCopiedExactly_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a run without a space, long enough to be cut") << QString(20000, QLatin1Char('9'));
+    QTest::newRow("words, long enough to be cut after a space") << QStringLiteral("12345 67890 ").repeated(7000);
+    QTest::newRow("line breaks of its own, of each kind, among long runs")
+        << QStringLiteral("a\r\nb\nc\rd\u2029\n\n%1\r\n%1 %1\n").arg(QString(9000, QLatin1Char('8')));
+    QTest::newRow("many short lines") << QStringLiteral("line\n").repeated(500);
+  }
+  void longTextIsCopiedExactly() {
+    QFETCH(QString, text);
+    QMessageBox box;
+    quorvel::qt::PrepareBox(box, text);
+    box.show();
+    auto* area = box.findChild<QPlainTextEdit*>(QStringLiteral("quorvel_msgbox_text"));
+    QVERIFY(area != nullptr);
+    area->selectAll();
+    area->copy();
+    QCOMPARE(QApplication::clipboard()->text(), text);
+  }
+
+  // The box belongs to the window whose action failed even when another
+  // window is active, or none is.
+  void errorBoxIsADialogOfTheWindowWhoseActionFailed() {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form_->X1e->setText(QStringLiteral("abc"));
+    BoxWatcher watcher;
+    form_->Button1->click();
+    QCOMPARE(watcher.Seen().size(), 1u);
+    QCOMPARE(watcher.Seen().front().parentWindow, form_.get());
+  }
+
   void errorBoxAppliesTheFullStopRule_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -182,7 +272,7 @@ class WindowTest : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     BoxWatcher watcher;
-    Guarded([&] { throw quorvel::Exception(message.toStdString()); });
+    Guarded(*form_, [&] { throw quorvel::Exception(message.toStdString()); });
     QCOMPARE(watcher.Seen().size(), 1u);
     QCOMPARE(watcher.Seen().front().text, shown);
     QCOMPARE(watcher.Seen().front().readAs, shown);
@@ -192,8 +282,8 @@ class WindowTest : public QObject {
   void silentErrorShowsNothing() {
     struct ECancelled : quorvel::EAbort {};
     BoxWatcher watcher;
-    Guarded([] { throw quorvel::EAbort(); });
-    Guarded([] { throw ECancelled(); });
+    Guarded(*form_, [] { throw quorvel::EAbort(); });
+    Guarded(*form_, [] { throw ECancelled(); });
     QTest::qWait(30);
     QCOMPARE(watcher.Seen().size(), 0u);
   }

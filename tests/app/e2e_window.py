@@ -10,18 +10,22 @@ Starts Xvfb (1920x1080) and runs the program with the accessibility bridge on:
   back to X11;
 - at 120 pixels per inch: the layout and the window grow together;
 - under a window manager (xfwm4): the outer window, frame included, is
-  centred; the error box is a dialog (no minimise, no maximise) and gives the
-  focus back; boxes of very long messages fit the screen with OK in reach and
+  centred; the error box is a dialog (no minimise, no maximise) kept over its
+  window, also when another program's window is active, and gives the focus
+  back; boxes of very long messages fit the screen with OK in reach and
   the whole message readable;
 - at 144 pixels per inch as desktops set it (Xft.dpi), under the window
   manager: the whole form is in view without scrolling, and works;
-- on Wayland (weston, headless): the plain case through the accessibility bus;
+- on Wayland (weston, headless): the plain case through the accessibility bus,
+  and the error box a child of its window;
 - with an image: a synthetic FITS file of two stars at known positions named
   on the command line opens in an image window; the two stars are clicked,
   their centres and the header's pixel size fill the boxes, and Calculate
   gives what the true positions give;
-- with no display at all, and with Wayland but without Qt's Wayland plugin:
-  one line that says what is missing, and exit code 1.
+- with no display at all, with Wayland but without Qt's Wayland plugin, with
+  a display that does not answer, a platform forced that is unknown or
+  cannot start, and no runtime folder for Wayland: one line that says what
+  is missing, and exit code 1.
 
 It starts a session bus of its own for the accessibility bus to hang off.
 Usage: e2e_window.py PROGRAM [SCREENSHOT.png [IMAGE_SCREENSHOT.png]]; with a
@@ -35,6 +39,7 @@ import contextlib
 import ctypes
 import math
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -544,6 +549,34 @@ def screen_resolution(display, dots_per_inch):
         dpy.close()
 
 
+def transient_for(display, wid):
+    """The window the window manager keeps the window over (WM_TRANSIENT_FOR)."""
+    dpy = xdisplay.Display(display)
+    owner = property_values(dpy, wid, "WM_TRANSIENT_FOR")
+    dpy.close()
+    return str(owner[0]) if owner else None
+
+
+@contextlib.contextmanager
+def another_window_active(display):
+    """Another program's window, given the focus, for as long as the block runs."""
+    dpy = xdisplay.Display(display)
+    screen = dpy.screen()
+    other = screen.root.create_window(0, 0, 200, 100, 0, screen.root_depth)
+    other.set_wm_name("another program")
+    other.map()
+    dpy.sync()
+    try:
+        activate = ["xdotool", "windowactivate", "--sync", str(other.id)]
+        wait_for("the other window",
+                 lambda: subprocess.run(activate, capture_output=True, timeout=DEADLINE).returncode == 0)
+        check(xdotool("getwindowfocus") == str(other.id), "another program's window is active")
+        yield
+    finally:
+        other.destroy()
+        dpy.close()
+
+
 def other_window(wid):
     """The program's other visible window titled Quorvel: its message box."""
     return wait_for("the box window", lambda: [w for w in quorvel_windows() if w != wid])[0]
@@ -575,12 +608,24 @@ def run_under_window_manager(display):
         actions = wait_for("the box's allowed actions", lambda: allowed_actions(display, box_wid))
         check(not actions & {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"},
               f"the error box can be neither minimised nor maximised (allowed: {sorted(actions)})")
+        check(transient_for(display, box_wid) == wid, "the error box is kept over its window")
         close_box(application, box_wid)
         check(wait_for("the window to be active again", lambda: xdotool("getwindowfocus") == wid),
               "the window is active again after the box")
         calculate = find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
         check(wait_for("the focus on Calculate", lambda: calculate.getState().contains(pyatspi.STATE_FOCUSED)),
               "the focus is back on Calculate")
+
+        # Pressed while the window is not active (as where a window manager
+        # or compositor has not given it the focus): the box is still its own.
+        with another_window_active(display):
+            calculate.queryAction().doAction(0)
+            box_wid = other_window(wid)
+            check(transient_for(display, box_wid) == wid,
+                  f"with another window active, the error box is still kept over its window (over "
+                  f"{transient_for(display, box_wid)}, the window is {wid})")
+            close_box(application, box_wid)
+        xdotool("windowfocus", "--sync", wid)
 
         for what, typed in (("60,000 characters", "12345 67890 " * 5000), ("5,000 without a space", "9" * 5000)):
             fill_clipboard(typed)
@@ -655,14 +700,38 @@ def weston():
 
 def run_on_wayland():
     """The plain case on Wayland, typed and pressed through the accessibility
-    bus (a headless compositor takes no keys from outside). Where the window
-    goes is the compositor's business there."""
-    with weston() as runtime:
+    bus (a headless compositor takes no keys from outside, and gives the
+    program no focus). Where the window goes is the compositor's business
+    there; that the error box is a child of its window shows in what the
+    program asks of the compositor (WAYLAND_DEBUG)."""
+    with weston() as runtime, tempfile.TemporaryFile(mode="w+") as requests:
         env = program_environment("", 96)
         env.pop("DISPLAY")
-        env.update(WAYLAND_DISPLAY="quorvel-e2e", XDG_RUNTIME_DIR=runtime)
-        with started([PROGRAM], env=env):
+        env.update(WAYLAND_DISPLAY="quorvel-e2e", XDG_RUNTIME_DIR=runtime, WAYLAND_DEBUG="client")
+        with started([PROGRAM], env=env, stderr=requests):
             plain_case_through_the_accessibility_bus()
+            error_box_through_the_accessibility_bus()
+        requests.seek(0)
+        asked = requests.read()
+    toplevels = re.findall(r"get_toplevel\(new id xdg_toplevel@(\d+)\)", asked)
+    parents = dict(re.findall(r"xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)", asked))
+    check(len(toplevels) >= 2 and parents.get(toplevels[1]) == toplevels[0],
+          f"on Wayland, the error box is a child of its window (windows {toplevels}, parents {parents})")
+
+
+def error_box_through_the_accessibility_bus():
+    """A mistake typed and Calculate pressed through the accessibility bus;
+    the error box read and closed through it."""
+    import pyatspi
+    application = wait_for("the program on the accessibility bus", accessible_program)
+    edit_box(application, "Star 1 pixel coordinates X").queryEditableText().setTextContents("abc")
+    find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+         ).queryAction().doAction(0)
+    box = wait_for("the error box on the accessibility bus", lambda: error_box(application))
+    texts = wait_for("the error box's text", lambda: box_text(box))
+    check("'abc' is not a valid floating point value." in texts, f"on Wayland, the error box (got {texts})")
+    find(box, lambda a: a.name == "OK" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON).queryAction().doAction(0)
+    wait_for("the box to close", lambda: error_box(application) is None)
 
 
 def plain_case_through_the_accessibility_bus():
@@ -731,6 +800,49 @@ def run_without_a_display():
           f"Wayland without its Qt plugin and no X11: one line naming the package, exit code 1 (got {code}, {lines})")
 
 
+def silent_display():
+    """A display number nothing listens on."""
+    number = next(n for n in range(90, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}") and
+                  not os.path.exists(f"/tmp/.X{n}-lock"))
+    return f":{number}"
+
+
+def run_where_no_platform_can_start(display):
+    """Each cause of a window that cannot open named truly, in one line (the
+    Wayland library's own complaint kept off), and exit code 1."""
+    silent = silent_display()
+    runtime = os.environ["XDG_RUNTIME_DIR"]
+    cases = (
+        # (why, the environment's changes (None: not set), the line's cause)
+        ("an X11 display that does not answer", dict(DISPLAY=silent, WAYLAND_DISPLAY=None),
+         f"the X11 display DISPLAY={silent} does not answer"),
+        ("a forced platform that Qt does not have, with a display that works", dict(QT_QPA_PLATFORM="nonsense"),
+         "QT_QPA_PLATFORM=nonsense names no platform Qt has"),
+        ("Wayland forced, with no compositor, and an X11 display that works", dict(QT_QPA_PLATFORM="wayland"),
+         "the platform QT_QPA_PLATFORM=wayland forces cannot start: the Wayland display "
+         "WAYLAND_DISPLAY=quorvel-no-compositor does not answer"),
+        ("Wayland forced, with no runtime folder", dict(QT_QPA_PLATFORM="wayland", XDG_RUNTIME_DIR=None),
+         "the platform QT_QPA_PLATFORM=wayland forces cannot start: no runtime folder for Wayland "
+         "(XDG_RUNTIME_DIR is not set)"),
+        ("a Wayland session with no runtime folder, and no X11", dict(DISPLAY=None, XDG_RUNTIME_DIR=None),
+         "no runtime folder for Wayland (XDG_RUNTIME_DIR is not set), and there is no X11 display (DISPLAY is "
+         "not set) to fall back to"),
+        ("neither Wayland nor X11 answers", dict(DISPLAY=silent, XDG_RUNTIME_DIR=runtime),
+         f"the Wayland display WAYLAND_DISPLAY=quorvel-no-compositor does not answer, and the X11 display "
+         f"DISPLAY={silent} does not answer"),
+    )
+    for why, changes, cause in cases:
+        env = program_environment(display, 96)
+        for name, value in changes.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        code, lines = start_failing(env)
+        check(code == 1 and lines == [f"Quorvel: cannot open its window: {cause}"],
+              f"{why}: one line that says so, exit code 1 (got {code}, {lines})")
+
+
 def main():
     # A polite stop (SIGTERM) still runs the clean-up below.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -747,6 +859,7 @@ def main():
         run_with_an_image(display)
         run_with_a_wrong_command_line(display)
         run_without_a_display()
+        run_where_no_platform_can_start(display)
     except (Failure, subprocess.SubprocessError) as error:
         print(f"FAILED: {error}", file=sys.stderr)
         return 1
