@@ -646,6 +646,29 @@ def run_under_window_manager(display):
             check(text == f"'{typed}' is not a valid floating point value.",
                   f"{what}: the whole message is there to read ({len(text)} characters)")
             close_box(application, box_wid)
+
+        # A pasted megabyte: its box must come within a bounded time and close
+        # at once, with or without a place to break its lines (a run without
+        # one used to be laid out in time that grew with its square: minutes).
+        for what, typed in (("a megabyte without a space", "9" * 2**20),
+                            ("a megabyte with spaces", "12345 67890 " * (2**20 // 12))):
+            fill_clipboard(typed)
+            window.click(*X1E)
+            window.keys("ctrl+a", "ctrl+v")
+            pressed = time.monotonic()
+            window.click(*CALCULATE)
+            box_wid = other_window(wid)
+            box = wait_for("the box", lambda: error_box(application))
+            up = time.monotonic() - pressed
+            check(up < 15, f"{what}: the box is up within 15 s of Calculate (took {up:.2f} s)")
+            area = find(box, lambda a: a.getRole() == pyatspi.ROLE_TEXT)
+            start = area.queryText().getText(0, 20) if area is not None else ""
+            check(start == f"'{typed[:19]}", f"{what}: the box shows the message (starts {start!r})")
+            closing = time.monotonic()
+            close_box(application, box_wid)
+            gone = time.monotonic() - closing
+            check(gone < 5, f"{what}: the box is gone within 5 s of Return (took {gone:.2f} s)")
+            print(f"{what}: the box up after {up:.2f} s, gone {gone:.2f} s after Return")
         check(end(program, wid, display) == 0, "closed again")
 
 
