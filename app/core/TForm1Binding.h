@@ -1,11 +1,12 @@
 #pragma once
 // How the main window's class and its description meet, the same in every
 // front end. TForm1's component fields come from their one list
-// (TForm1Fields.h); its two click handlers are named once, here. TFORM1 is
-// checked against the fields when this is compiled; any description a window
-// is built from is checked as it is bound: a front end creates its controls
-// from the description and hands each to BindComponent, and whatever does not
-// fit raises EReadError with one of the texts below.
+// (TForm1Fields.h); its two click handlers are listed here, the one place a
+// description's OnClick is looked up. TFORM1 is checked against the fields
+// when this is compiled; any description a window is built from is checked as
+// it is bound: a front end creates its controls from the description and hands
+// each to BindComponent, and whatever does not fit raises EReadError with one
+// of the texts below.
 //
 // `Form` is a front end's TForm1: it declares the fields of the list (pointers
 // to its label, edit and button classes, or one handle type for all) and the
@@ -58,7 +59,8 @@ constexpr bool DescribesEachFieldOnce(const TForm1Description& description) {
   return true;
 }
 
-static_assert(DescribesEachFieldOnce(TFORM1), "TFORM1 describes each field of TForm1 once, with a component of its kind");
+static_assert(DescribesEachFieldOnce(TFORM1),
+              "TFORM1 describes each field of TForm1 once, with a component of its kind");
 
 // A click handler of Form: a member function that takes the sender.
 template <class Form>
