@@ -10,14 +10,6 @@
 #include "app/core/TFORM1.h"
 
 namespace quorvel::cli {
-namespace {
-
-// The window's captions beside its two results, so that the command's lines
-// read like the window.
-constexpr std::string_view kFocalLengthLabel = form::TFORM1.Find("Label14")->Caption;
-constexpr std::string_view kRatioLabel = form::TFORM1.Find("Label15")->Caption;
-
-}  // namespace
 
 Outcome Calculate(const OpticsInput& texts) {
   try {
@@ -37,8 +29,8 @@ int CalculateOnce(const OpticsInput& texts, std::ostream& out, std::ostream& err
     err << kProgramName << ": " << Escaped(outcome.Failure) << '\n';
     return kExitFailed;
   }
-  out << kFocalLengthLabel << ": " << WithoutPadding(outcome.Results.FocalLength) << '\n'
-      << kRatioLabel << ": " << WithoutPadding(outcome.Results.Ratio) << '\n';
+  out << form::kFocalLengthCaption << ": " << WithoutPadding(outcome.Results.FocalLength) << '\n'
+      << form::kRatioCaption << ": " << WithoutPadding(outcome.Results.Ratio) << '\n';
   return kExitComputed;
 }
 

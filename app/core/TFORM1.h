@@ -4,11 +4,17 @@
 // window from this table and repeats none of its numbers.
 
 #include <array>
+#include <string_view>
 #include <type_traits>
 
 #include "app/core/FormDescription.h"
 
 namespace quorvel::form {
+
+// The captions beside the two results, which the command's lines repeat so
+// that they read like the window.
+inline constexpr std::string_view kFocalLengthCaption = "Equivalent Focal Length (mm)";
+inline constexpr std::string_view kRatioCaption = "Overall Focal Ratio";
 
 namespace detail {
 
@@ -105,8 +111,8 @@ inline constexpr auto TFORM1 = MakeDescription(
         detail::Label("Label11", {243, 116, 6, 13}, "Y"),
         detail::Label("Label12", {166, 91, 16, 13}, "Min"),
         detail::Label("Label13", {231, 91, 17, 13}, "Sec"),
-        detail::Label("Label14", {46, 182, 141, 13}, "Equivalent Focal Length (mm)"),
-        detail::Label("Label15", {97, 207, 90, 13}, "Overall Focal Ratio"),
+        detail::Label("Label14", {46, 182, 141, 13}, kFocalLengthCaption),
+        detail::Label("Label15", {97, 207, 90, 13}, kRatioCaption),
         detail::Input("Aperture", {186, 11, 40, 21}, 0),
         detail::Input("X1e", {186, 36, 40, 21}, 1),
         detail::Input("Y2e", {252, 62, 40, 21}, 4),

@@ -1,21 +1,23 @@
 #pragma once
 // How the main window's class and its description meet, the same in every
-// front end: TForm1's component fields and click handlers, each named once
-// here with the kind of component it holds, and the checks that a description
-// fills every field, once, with a component of that kind. A front end creates
-// its controls from the description and hands each to BindComponent; whatever
-// does not fit raises EReadError with one of the texts below.
+// front end. TForm1's component fields come from their one list
+// (TForm1Fields.h); its two click handlers are listed here, the one place a
+// description's OnClick is looked up. TFORM1 is checked against the fields
+// when this is compiled; any description a window is built from is checked as
+// it is bound: a front end creates its controls from the description and hands
+// each to BindComponent, and whatever does not fit raises EReadError with one
+// of the texts below.
 //
-// `Form` is a front end's TForm1: it declares the fields below (pointers to
-// its label, edit and button classes, or one handle type for all) and the two
-// handlers, each taking the sender in the front end's own type.
+// `Form` is a front end's TForm1: it declares the fields of the list (pointers
+// to its label, edit and button classes, or one handle type for all) and the
+// two handlers, each taking the sender in the front end's own type.
 
-#include <cstddef>
 #include <string_view>
 #include <type_traits>
 
 #include "app/core/FormDescription.h"
 #include "app/core/TFORM1.h"
+#include "app/core/TForm1Fields.h"
 
 namespace quorvel::form {
 
@@ -34,36 +36,31 @@ inline constexpr std::string_view kNoComponentForActiveControl = "No component f
 // kind of component each holds: visit(name, kind, member pointer).
 template <class Form, class Visit>
 constexpr void ForEachTForm1Field(Visit&& visit) {
-  using enum ComponentKind;
-  visit("Label1", Label, &Form::Label1);
-  visit("Label2", Label, &Form::Label2);
-  visit("Label3", Label, &Form::Label3);
-  visit("Label4", Label, &Form::Label4);
-  visit("Label5", Label, &Form::Label5);
-  visit("Aperture", Edit, &Form::Aperture);
-  visit("X1e", Edit, &Form::X1e);
-  visit("Y2e", Edit, &Form::Y2e);
-  visit("X2e", Edit, &Form::X2e);
-  visit("SepSece", Edit, &Form::SepSece);
-  visit("SepMine", Edit, &Form::SepMine);
-  visit("PixYe", Edit, &Form::PixYe);
-  visit("PixXe", Edit, &Form::PixXe);
-  visit("Y1e", Edit, &Form::Y1e);
-  visit("Label6", Label, &Form::Label6);
-  visit("Label7", Label, &Form::Label7);
-  visit("Label8", Label, &Form::Label8);
-  visit("Label9", Label, &Form::Label9);
-  visit("Label10", Label, &Form::Label10);
-  visit("Label11", Label, &Form::Label11);
-  visit("Label12", Label, &Form::Label12);
-  visit("Label13", Label, &Form::Label13);
-  visit("Label14", Label, &Form::Label14);
-  visit("Label15", Label, &Form::Label15);
-  visit("Button1", Button, &Form::Button1);
-  visit("FocalLength", Edit, &Form::FocalLength);
-  visit("Ratio", Edit, &Form::Ratio);
-  visit("Button2", Button, &Form::Button2);
+#define QUORVEL_VISIT_TFORM1_FIELD(name, kind) visit(#name, ComponentKind::kind, &Form::name);
+  QUORVEL_TFORM1_FIELDS(QUORVEL_VISIT_TFORM1_FIELD)
+#undef QUORVEL_VISIT_TFORM1_FIELD
 }
+
+// True when `description` describes each of TForm1's fields once, with a
+// component of the field's kind, and nothing besides: a window built from it
+// binds every component and leaves no field empty.
+constexpr bool DescribesEachFieldOnce(const TForm1Description& description) {
+  static_assert(TForm1Description::kComponentCount == kTForm1Fields.size(),
+                "TFORM1 has as many components as TForm1 has fields");
+  for (const TForm1Field& field : kTForm1Fields) {
+    int described = 0;
+    for (const Component& component : description.Components) {
+      if (component.Name != field.Name) continue;
+      if (component.Kind != field.Kind) return false;
+      ++described;
+    }
+    if (described != 1) return false;
+  }
+  return true;
+}
+
+static_assert(DescribesEachFieldOnce(TFORM1),
+              "TFORM1 describes each field of TForm1 once, with a component of its kind");
 
 // A click handler of Form: a member function that takes the sender.
 template <class Form>
@@ -91,18 +88,9 @@ void BindComponent(Form& form, const Component& component, Control control) {
   if (!bound) Unreadable(kNoFieldOfItsKind, component.Name);
 }
 
-// After every component is bound: no field may be left without one. (A
-// description with as many components as the class has fields, each bound
-// once, has filled them all; the count is checked when this is compiled.)
+// After every component is bound: no field may be left without one.
 template <class Form>
 void CheckEveryFieldBound(const Form& form) {
-  static_assert(
-      [] {
-        std::size_t fields = 0;
-        ForEachTForm1Field<Form>([&](auto...) { ++fields; });
-        return fields;
-      }() == TForm1Description::kComponentCount,
-      "TForm1 has a field for each component of TFORM1, and no other");
   ForEachTForm1Field<Form>([&](std::string_view name, ComponentKind, auto member) {
     if (form.*member == nullptr) Unreadable(kNoComponentForField, name);
   });

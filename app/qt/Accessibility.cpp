@@ -110,7 +110,7 @@ QAccessibleInterface* Account(const QString& className, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
   if (className == QLatin1String("TForm1")) return new ShownChildrenOnly(widget, QAccessible::Window);
-  if (widget->objectName() == QLatin1String("TForm1_content")) return new ShownChildrenOnly(widget, QAccessible::Client);
+  if (widget->objectName() == kWindowContentName) return new ShownChildrenOnly(widget, QAccessible::Client);
   if (className == QLatin1String("quorvel::qt::ResultBox")) return new ReadOnlyBox(static_cast<QLineEdit*>(widget));
   return nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The three kinds of component the window is made of, under the names the
-// window's code uses for them. On this toolkit each is the stock widget.
+// window's code uses for them: T and the name of the kind (ComponentKind),
+// which is how fQuorvel.h finds each field's class. On this toolkit each is
+// the stock widget.
 
 #include <QLabel>
 #include <QLineEdit>

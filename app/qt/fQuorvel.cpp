@@ -12,6 +12,7 @@
 #include "app/core/Calculate.h"
 #include "app/core/Placement.h"
 #include "app/core/TForm1Binding.h"
+#include "app/qt/Accessibility.h"
 #include "app/qt/FormBuilder.h"
 #include "app/qt/FrameExtents.h"
 #include "app/qt/ShowErrorBox.h"
@@ -51,7 +52,7 @@ TForm1::TForm1(const quorvel::form::TForm1Description& description, std::optiona
 void TForm1::BuildComponents(const quorvel::form::TForm1Description& description,
                              const quorvel::qt::ScreenLayout& layout) {
   content_ = new QWidget(this);
-  content_->setObjectName(QStringLiteral("TForm1_content"));  // how the screen reader's account finds it
+  content_->setObjectName(quorvel::qt::kWindowContentName);  // how the screen reader's account finds it
   content_->setBackgroundRole(QPalette::Window);
   content_->setAutoFillBackground(true);
   std::array<QWidget*, quorvel::form::TForm1Description::kComponentCount> widgets{};

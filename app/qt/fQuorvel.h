@@ -11,6 +11,7 @@
 #include "app/core/GlobalReference.h"
 #include "app/core/Placement.h"
 #include "app/core/TFORM1.h"
+#include "app/core/TForm1Fields.h"
 #include "app/qt/Components.h"
 #include "app/qt/FormBuilder.h"
 #include "camera/APOGEELib_TLB.h"
@@ -32,35 +33,11 @@ class TForm1 : public QScrollArea {
                   std::optional<int> pixelsPerInch = std::nullopt);
   ~TForm1() override;
 
-  // The components, in the order the window's unit declares them.
-  TLabel* Label1 = nullptr;
-  TLabel* Label2 = nullptr;
-  TLabel* Label3 = nullptr;
-  TLabel* Label4 = nullptr;
-  TLabel* Label5 = nullptr;
-  TEdit* Aperture = nullptr;
-  TEdit* X1e = nullptr;
-  TEdit* Y2e = nullptr;
-  TEdit* X2e = nullptr;
-  TEdit* SepSece = nullptr;
-  TEdit* SepMine = nullptr;
-  TEdit* PixYe = nullptr;
-  TEdit* PixXe = nullptr;
-  TEdit* Y1e = nullptr;
-  TLabel* Label6 = nullptr;
-  TLabel* Label7 = nullptr;
-  TLabel* Label8 = nullptr;
-  TLabel* Label9 = nullptr;
-  TLabel* Label10 = nullptr;
-  TLabel* Label11 = nullptr;
-  TLabel* Label12 = nullptr;
-  TLabel* Label13 = nullptr;
-  TLabel* Label14 = nullptr;
-  TLabel* Label15 = nullptr;
-  TButton* Button1 = nullptr;
-  TEdit* FocalLength = nullptr;
-  TEdit* Ratio = nullptr;
-  TButton* Button2 = nullptr;
+  // The components, from the one list of them (app/core/TForm1Fields.h): a
+  // TLabel*, TEdit* or TButton* each, after its kind.
+#define QUORVEL_DECLARE_TFORM1_FIELD(name, kind) T##kind* name = nullptr;
+  QUORVEL_TFORM1_FIELDS(QUORVEL_DECLARE_TFORM1_FIELD)
+#undef QUORVEL_DECLARE_TFORM1_FIELD
 
   void Button1Click(QObject* Sender);
   void Button2Click(QObject* Sender);

@@ -15,6 +15,7 @@
 
 #include "app/core/GlobalReference.h"
 #include "app/core/TFORM1.h"
+#include "app/core/TForm1Fields.h"
 #include "app/win32/Controls.h"
 #include "app/win32/Scrolling.h"
 #include "app/win32/WindowHost.h"
@@ -39,35 +40,11 @@ class TForm1 {
 
   HWND Handle() const { return handle_; }
 
-  // The components, in the order the window's unit declares them.
-  HWND Label1 = nullptr;
-  HWND Label2 = nullptr;
-  HWND Label3 = nullptr;
-  HWND Label4 = nullptr;
-  HWND Label5 = nullptr;
-  HWND Aperture = nullptr;
-  HWND X1e = nullptr;
-  HWND Y2e = nullptr;
-  HWND X2e = nullptr;
-  HWND SepSece = nullptr;
-  HWND SepMine = nullptr;
-  HWND PixYe = nullptr;
-  HWND PixXe = nullptr;
-  HWND Y1e = nullptr;
-  HWND Label6 = nullptr;
-  HWND Label7 = nullptr;
-  HWND Label8 = nullptr;
-  HWND Label9 = nullptr;
-  HWND Label10 = nullptr;
-  HWND Label11 = nullptr;
-  HWND Label12 = nullptr;
-  HWND Label13 = nullptr;
-  HWND Label14 = nullptr;
-  HWND Label15 = nullptr;
-  HWND Button1 = nullptr;
-  HWND FocalLength = nullptr;
-  HWND Ratio = nullptr;
-  HWND Button2 = nullptr;
+  // The components, from the one list of them (app/core/TForm1Fields.h), a
+  // control's handle each whatever its kind.
+#define QUORVEL_DECLARE_TFORM1_FIELD(name, kind) HWND name = nullptr;
+  QUORVEL_TFORM1_FIELDS(QUORVEL_DECLARE_TFORM1_FIELD)
+#undef QUORVEL_DECLARE_TFORM1_FIELD
 
   void Button1Click(HWND Sender);
   void Button2Click(HWND Sender);

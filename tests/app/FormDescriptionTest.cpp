@@ -10,6 +10,7 @@
 
 #include "app/core/AccessibleNames.h"
 #include "app/core/TFORM1.h"
+#include "app/core/TForm1Binding.h"
 
 namespace quorvel::form {
 namespace {
@@ -66,6 +67,33 @@ TEST(TFORM1, ResultBoxesAreGreyReadOnlyAndOffTheTabCycle) {
     EXPECT_EQ(box->ComponentColor.Red(), 206);
     EXPECT_EQ(box->ComponentColor.Green(), 206);
     EXPECT_EQ(box->ComponentColor.Blue(), 206);
+  }
+}
+
+// The build refuses a TFORM1 that does not fit TForm1's fields: each row is a
+// way a description stops fitting while it keeps its number of components.
+TEST(TFORM1, FitsTheFieldsOfTForm1OnlyAsItIs) {
+  struct Case {
+    const char* why;
+    const char* component;
+    std::string_view name;
+    ComponentKind kind;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"as it is", "Aperture", "Aperture", ComponentKind::Edit, true},
+      {"a component no field is named after", "Label1", "Label99", ComponentKind::Label, false},
+      {"an edit box's field described as a label", "Aperture", "Aperture", ComponentKind::Label, false},
+      {"one field described twice, so another not at all", "Button2", "Button1", ComponentKind::Button, false},
+  };
+  for (const Case& c : cases) {
+    TForm1Description description = TFORM1;
+    for (Component& component : description.Components) {
+      if (component.Name != c.component) continue;
+      component.Name = c.name;
+      component.Kind = c.kind;
+    }
+    EXPECT_EQ(DescribesEachFieldOnce(description), c.fits) << c.why;
   }
 }
 
