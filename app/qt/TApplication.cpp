@@ -9,7 +9,7 @@
 #include "app/qt/Accessibility.h"
 #include "app/qt/Text.h"
 #include "calc/NumberText.h"
-#include "platform/RegionalSettings.h"
+#include "platform/regional/RegionalSettings.h"
 
 TApplication* Application = nullptr;
 

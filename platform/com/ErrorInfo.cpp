@@ -4,9 +4,9 @@
 #include <atomic>
 #include <string>
 
-#include "platform/Com.h"
-#include "platform/ComThread.h"
-#include "platform/NoThrow.h"
+#include "platform/com/Com.h"
+#include "platform/com/ComThread.h"
+#include "platform/com/NoThrow.h"
 
 using quorvel::com::ResultOf;
 

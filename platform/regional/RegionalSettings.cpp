@@ -1,4 +1,4 @@
-#include "platform/RegionalSettings.h"
+#include "platform/regional/RegionalSettings.h"
 
 #include <langinfo.h>
 #include <locale.h>
