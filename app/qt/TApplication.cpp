@@ -40,7 +40,7 @@ QString TitleOfApplication() { return Application != nullptr ? Application->Titl
 
 bool TApplication::event(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
-    SetThreadLocale(LOCALE_USER_DEFAULT);
+    quorvel::SetThreadLocale(quorvel::LOCALE_USER_DEFAULT);
     quorvel::LoadDecimalMark();
   }
   return QApplication::event(event);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+namespace quorvel {
 namespace {
 
 thread_local LCID threadLocale = LOCALE_USER_DEFAULT;
@@ -37,3 +38,5 @@ int GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int size) {
   freelocale(numeric);
   return copied;
 }
+
+}  // namespace quorvel
