@@ -1,10 +1,12 @@
 # Fails when one of the ARCHIVES defines a name outside the namespace quorvel
 # that another program's link could meet: the archives of quorvel-dev are
-# linked into programs that are not ours, whose own global names (or a
-# library's they link, such as the system's Windows-like calls under wine)
-# must not clash with ours. Only strong definitions count: the weak copies of
+# linked into programs that are not ours, whose own global names (or those of
+# a library they link, a Windows-like layer of their own, say) must not clash
+# with ours. Only strong definitions count: the weak copies of
 # inline and template code (the standard library's) merge with the program's
-# own and clash with nothing.
+# own and clash with nothing, and names that begin with two underscores are
+# the compiler's own (the sanitizers' markers, say), reserved so that no
+# program's names meet them.
 #
 #   cmake -DNM=<nm> -DARCHIVES=<a;b> -P GlobalNames.cmake
 execute_process(COMMAND ${NM} --demangle --defined-only --extern-only ${ARCHIVES}
@@ -19,7 +21,8 @@ foreach(line ${lines})
   # are strong global definitions.
   if(line MATCHES "^[0-9a-f]* [ABCDGRST] (.*)$")
     set(name "${CMAKE_MATCH_1}")
-    if(NOT name MATCHES "^([a-zA-Z ]+ for )?quorvel::")  # typeinfo for quorvel::..., say
+    # "typeinfo for quorvel::...", say, belongs to the namespace too.
+    if(NOT name MATCHES "^([a-zA-Z ]+ for )?quorvel::" AND NOT name MATCHES "^__")
       string(APPEND strays "\n  ${name}")
     endif()
   endif()
