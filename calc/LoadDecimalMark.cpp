@@ -1,5 +1,5 @@
 #include "calc/NumberText.h"
-#include "platform/RegionalSettings.h"
+#include "platform/regional/RegionalSettings.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "camera/ComRef.h"
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "errors/Exception.h"
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel {
 

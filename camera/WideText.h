@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel {
 

@@ -1,5 +1,5 @@
 // libFuzzer target over the reading of a driver's dynamic section
-// (platform/DriverDependencies.h), which the loader runs on every driver
+// (platform/com/DriverDependencies.h), which the loader runs on every driver
 // file before loading it, whatever the file holds. The sanitizers check that
 // every read stays inside the file; besides, it asserts that only a file
 // that begins as an ELF header of this process's kind gets an answer other
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/DriverDependencies.h"
+#include "platform/com/DriverDependencies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using quorvel::com::DependencyLookup;

@@ -21,7 +21,7 @@
 #include "app/qt/TApplication.h"
 #include "app/qt/Text.h"
 #include "app/qt/fQuorvel.h"
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::qt {
 

@@ -9,7 +9,7 @@
 #include "app/qt/Accessibility.h"
 #include "app/qt/Text.h"
 #include "calc/NumberText.h"
-#include "platform/RegionalSettings.h"
+#include "platform/regional/RegionalSettings.h"
 
 TApplication* Application = nullptr;
 
@@ -40,7 +40,7 @@ QString TitleOfApplication() { return Application != nullptr ? Application->Titl
 
 bool TApplication::event(QEvent* event) {
   if (event->type() == QEvent::LocaleChange) {
-    SetThreadLocale(LOCALE_USER_DEFAULT);
+    quorvel::SetThreadLocale(quorvel::LOCALE_USER_DEFAULT);
     quorvel::LoadDecimalMark();
   }
   return QApplication::event(event);

@@ -8,7 +8,7 @@
 #include "app/win32/SystemResources.h"
 #include "app/win32/TApplication.h"
 #include "app/win32/fQuorvel.h"
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::win32 {
 namespace {

@@ -16,7 +16,7 @@
 #include "app/qt/TApplication.h"
 #include "app/qt/fQuorvel.h"
 #include "camera/APOGEELib_TLB.h"
-#include "platform/ComTesting.h"
+#include "platform/com/ComTesting.h"
 #include "tests/BuildTreePaths.h"
 #include "tests/camera/FakeDriverControl.h"
 

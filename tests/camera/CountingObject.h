@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 class CountingErrorInfo final : public IErrorInfo {
  public:

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/DriverDependencies.h"
+#include "platform/com/DriverDependencies.h"
 
 namespace {
 

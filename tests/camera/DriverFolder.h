@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ComTesting.h"
+#include "platform/com/ComTesting.h"
 #include "tests/camera/FakeDriverControl.h"
 
 class DriverFolder {

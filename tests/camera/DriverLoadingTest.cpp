@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/APOGEELib_TLB.h"
-#include "platform/DriverTrust.h"
+#include "platform/com/DriverTrust.h"
 #include "tests/BuildTreePaths.h"
 #include "tests/camera/DriverFolder.h"
 #include "tests/camera/TestDrivers.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 struct FakeDriverScript {
   bool providesCamera = true;  // whether its objects answer for ICamera

@@ -4,7 +4,7 @@
 // the busy driver (which only ever does a little work and fails) and the
 // library the dependent drivers need, which they pass on.
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 inline constexpr HRESULT kIntruderAnswer = ComResult(0x8BAD0001u);
 inline constexpr HRESULT kBusyAnswer = ComResult(0x8BAD0002u);

@@ -1,4 +1,4 @@
-#include "platform/TrustedOpen.h"
+#include "platform/com/TrustedOpen.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/DriverTrust.h"
+#include "platform/com/DriverTrust.h"
 
 namespace quorvel::com {
 

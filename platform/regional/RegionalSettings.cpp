@@ -1,10 +1,11 @@
-#include "platform/RegionalSettings.h"
+#include "platform/regional/RegionalSettings.h"
 
 #include <langinfo.h>
 #include <locale.h>
 
 #include <cstring>
 
+namespace quorvel {
 namespace {
 
 thread_local LCID threadLocale = LOCALE_USER_DEFAULT;
@@ -37,3 +38,5 @@ int GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int size) {
   freelocale(numeric);
   return copied;
 }
+
+}  // namespace quorvel

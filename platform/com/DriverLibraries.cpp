@@ -1,4 +1,4 @@
-#include "platform/DriverLibraries.h"
+#include "platform/com/DriverLibraries.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ComTesting.h"
-#include "platform/DriverDependencies.h"
-#include "platform/TrustedOpen.h"
+#include "platform/com/ComTesting.h"
+#include "platform/com/DriverDependencies.h"
+#include "platform/com/TrustedOpen.h"
 
 namespace quorvel::com {
 

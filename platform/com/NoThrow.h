@@ -8,7 +8,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::com {
 

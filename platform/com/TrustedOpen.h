@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::com {
 

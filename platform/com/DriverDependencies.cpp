@@ -1,4 +1,4 @@
-#include "platform/DriverDependencies.h"
+#include "platform/com/DriverDependencies.h"
 
 #include <elf.h>
 #include <link.h>

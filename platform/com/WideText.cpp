@@ -4,14 +4,16 @@
 #include <limits>
 #include <string>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
+#include "platform/com/Surrogates.h"
+
+using quorvel::com::CodePointOfPair;
+using quorvel::com::IsHighSurrogate;
+using quorvel::com::IsLowSurrogate;
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void AppendUtf8(char32_t point, std::string& out) {
   if (point < 0x80) {
@@ -37,8 +39,7 @@ std::string ToUtf8(const WCHAR* wide, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     const char32_t unit = wide[i];
     if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(wide[i + 1])) {
-      const char32_t low = wide[++i];
-      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+      AppendUtf8(CodePointOfPair(unit, wide[++i]), out);
     } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
       AppendUtf8(kReplacement, out);
     } else {

@@ -2,7 +2,7 @@
 // What the COM stand-in keeps for each thread: how often COM was initialised
 // on it and the error information its last failed call left.
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::com {
 

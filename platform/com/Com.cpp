@@ -1,7 +1,7 @@
-#include "platform/Com.h"
-#include "platform/ComThread.h"
-#include "platform/DriverLibraries.h"
-#include "platform/NoThrow.h"
+#include "platform/com/Com.h"
+#include "platform/com/ComThread.h"
+#include "platform/com/DriverLibraries.h"
+#include "platform/com/NoThrow.h"
 
 namespace quorvel::com {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The COM calls and types the program uses. On Windows these are the system's
-// own; elsewhere this header declares a small stand-in (platform/Com.cpp and
+// own; elsewhere this header declares a small stand-in (platform/com/Com.cpp and
 // its neighbours) that gives the same names the same meaning, as far as the
-// program and an in-process camera driver need them. Code outside platform/
+// program and an in-process camera driver need them. Code outside platform/com/
 // includes this header and nothing else for COM, so it compiles against
 // either.
 //

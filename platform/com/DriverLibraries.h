@@ -3,7 +3,7 @@
 // any call of this layer into them is under way or any object they made may
 // still be alive.
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::com {
 

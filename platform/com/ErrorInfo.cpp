@@ -4,10 +4,12 @@
 #include <atomic>
 #include <string>
 
-#include "platform/Com.h"
-#include "platform/ComThread.h"
-#include "platform/NoThrow.h"
+#include "platform/com/Com.h"
+#include "platform/com/ComThread.h"
+#include "platform/com/NoThrow.h"
+#include "platform/com/Surrogates.h"
 
+using quorvel::com::IsHighSurrogate;
 using quorvel::com::ResultOf;
 
 namespace {
@@ -76,8 +78,7 @@ class ErrorInfo final : public IErrorInfo, public ICreateErrorInfo {
       std::size_t length = 0;
       while (text != nullptr && length < kLongestText && text[length] != 0) ++length;
       // A high surrogate as the last unit kept would lose its pair.
-      if (length == kLongestText && text[length] != 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF)
-        --length;
+      if (length == kLongestText && text[length] != 0 && IsHighSurrogate(text[length - 1])) --length;
       kept.assign(text == nullptr ? u"" : text, length);
       return S_OK;
     });

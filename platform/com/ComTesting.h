@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::com {
 

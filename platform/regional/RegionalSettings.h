@@ -4,11 +4,19 @@
 // stand-ins below, which answer from the C library's locale data for the
 // environment (LC_ALL, LC_NUMERIC, LANG) without touching the process's
 // global C locale.
+//
+// The stand-ins keep the Windows names but live in the namespace quorvel: the
+// calculation's archive, which other programs link (quorvel-dev), carries
+// them, and a program of theirs may define or import the system's own under
+// the same global names. Code inside the namespace calls them unqualified and
+// so gets the system's on Windows and these elsewhere.
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cstdint>
+
+namespace quorvel {
 
 using LCID = std::uint32_t;
 using LCTYPE = std::uint32_t;
@@ -26,4 +34,6 @@ int SetThreadLocale(LCID locale);
 // needed. Returns 0 when the buffer is too small, the locale or item is
 // unknown, or the environment names a locale this system does not have.
 int GetLocaleInfoA(LCID locale, LCTYPE item, char* data, int size);
+
+}  // namespace quorvel
 #endif
