@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "OpticsProgram.h"
 #include "app/cli/Batch.h"
 
@@ -33,6 +35,12 @@ std::string Repeated(const std::string& text, int times) {
 
 // A line that is a field of `length` letters and nothing else.
 std::string LongLine(std::size_t length) { return std::string(length, 'a') + "\n"; }
+
+// A file of this test program's own in the shared temporary folder: other
+// build trees and clones run the same tests at the same time.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "quorvel-" + std::to_string(::getpid()) + "-" + name;
+}
 
 // The streams the tests change, one at a time; the others stay RunChild's.
 ChildStreams InputFrom(ChildStreams::Input input, const std::string& path = "") {
@@ -137,7 +145,7 @@ TEST_F(OpticsBatch, ALineOverTheLimitIsAnsweredAndTheRunGoesOn) {
 // the test's peak too.
 TEST_F(OpticsBatch, ALongLineTakesNoMoreMemoryThanTheLimit) {
   constexpr std::size_t kHugeLength = std::size_t{64} << 20;
-  const std::string path = testing::TempDir() + "quorvel-long-line.tsv";
+  const std::string path = TempPath("long-line.tsv");
   {
     std::ofstream file(path, std::ios::binary);
     const std::string piece(std::size_t{1} << 20, 'a');
@@ -219,9 +227,8 @@ TEST_F(OpticsBatch, ControlCharactersInTheInputAreEscaped) {
 // file written with a point read under a comma locale, and answers for other
 // readers than a tab-separated one.
 TEST_F(OpticsBatch, ForScripts) {
-  const std::string dir = testing::TempDir();
-  const std::string first = dir + "quorvel-first.tsv";
-  const std::string second = dir + "quorvel-second.tsv";
+  const std::string first = TempPath("first.tsv");
+  const std::string second = TempPath("second.tsv");
   {
     std::FILE* file = std::fopen(first.c_str(), "w");
     std::fputs(("# aperture\tx1\ty1\tx2\ty2\tsep-min\tsep-sec\tpixel-x\tpixel-y\n" + kPlainLine).c_str(), file);
