@@ -1,4 +1,4 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DLIBDIR=... -DICON_SIZES=16;22;... -P CheckInstall.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DDRIVER_LIBDIR=... -DICON_SIZES=16;22;... -P CheckInstall.cmake
 file(REMOVE_RECURSE ${PREFIX})
 # Only the program and its desktop files: other parts may install to fixed
 # system folders that no prefix moves.
@@ -24,9 +24,9 @@ foreach(file IN LISTS files)
   endif()
 endforeach()
 # The driver folder, and 0755 even when the installer's umask is strict.
-set(drivers ${PREFIX}/${LIBDIR}/quorvel/drivers)
+set(drivers ${PREFIX}/${DRIVER_LIBDIR})
 if(NOT IS_DIRECTORY ${drivers})
-  message(FATAL_ERROR "not installed: the driver folder ${LIBDIR}/quorvel/drivers")
+  message(FATAL_ERROR "not installed: the driver folder ${DRIVER_LIBDIR}")
 endif()
 execute_process(COMMAND stat -c %a ${drivers} OUTPUT_VARIABLE mode OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT mode STREQUAL "755")

@@ -42,12 +42,12 @@ foreach(package IN LISTS QUORVEL_PACKAGES)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${package})
   install(CODE "${compressManualsAndChangelogs}" COMPONENT ${package})
-  # What lintian reports about the package on purpose, each with the reason.
-  if(EXISTS ${PROJECT_SOURCE_DIR}/packaging/lintian/${package})
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/${package}
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${package})
-  endif()
 endforeach()
+# What lintian reports about the quorvel package on purpose, each with the
+# reason, naming the driver folder of cmake/Identity.cmake.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/lintian/quorvel.in ${PROJECT_BINARY_DIR}/packaging/lintian/quorvel @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/lintian/quorvel DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        COMPONENT quorvel)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)
