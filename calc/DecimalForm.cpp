@@ -200,8 +200,7 @@ std::string PadLeft(char* text, int length, int width) {
 // The form of the `count` digits of `kept` (leading zeros included) with the
 // exponent of the first: trailing zeros dropped, and a form without digits,
 // whatever the sign of the value it came from, is not negative. Into the
-// caller's form, field by field: the digits past `count` are left as they
-// were, and nothing uses them.
+// caller's form, field by field.
 void SetDigits(std::uint64_t kept, int count, int exponent, bool negative, DecimalForm& form) {
   // Eight at a time first: 18 digits may end in as many as 17 zeros.
   while (count > 8 && kept % 100'000'000 == 0) {
@@ -212,6 +211,7 @@ void SetDigits(std::uint64_t kept, int count, int exponent, bool negative, Decim
     kept /= 10;
     --count;
   }
+  std::memset(form.digits, '0', sizeof form.digits);
   WriteDigits(kept, count, form.digits);
   form.kind = DecimalForm::Kind::Number;
   form.exponent = static_cast<std::int16_t>(exponent);
@@ -368,27 +368,22 @@ std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, c
     } while (shown != 0);
     while (n > 0) *p++ = reversed[--n];
   } else {
-    // The digits framed by zeros on both sides, so that the integer part and
-    // the decimals are each one copy of a fixed length (cheaper than loops
-    // over runs of varying length): zeros stand in where the digits run out,
-    // and ahead of them when the exponent is negative. Both parts are at most
-    // kMaxDigits long here; the buffer has room for the surplus copied.
-    constexpr int kFrame = DecimalForm::kMaxDigits;
-    char framed[3 * kFrame];
-    std::memset(framed, '0', sizeof framed);
-    char* const first = framed + kFrame;
-    std::memcpy(first, form.digits, kFrame);
-    std::memset(first + form.count, '0', kFrame);
+    // The digits fill the integer part and then the decimals; zeros stand in
+    // where they run out (the form holds zeros past its digits), and ahead of
+    // them when the exponent is negative. (Loops, not copies of a fixed
+    // length: such a copy reads the digits just written in pieces of other
+    // sizes, and waits for those writes to land.)
+    int next = 0;  // the digit to write next
     if (form.exponent <= 0) {
       *p++ = '0';
     } else {
-      std::memcpy(p, first, kFrame);
-      p += form.exponent;
+      for (; next < form.exponent; ++next) *p++ = form.digits[next];
     }
     if (decimals > 0) {
       *p++ = mark;
-      std::memcpy(p, first + std::max(static_cast<int>(form.exponent), -kFrame), kFrame);
-      p += decimals;
+      int i = 0;
+      for (; i < decimals && i < -form.exponent; ++i) *p++ = '0';
+      for (; i < decimals; ++i, ++next) *p++ = next < DecimalForm::kMaxDigits ? form.digits[next] : '0';
     }
   }
   return PadLeft(text, static_cast<int>(p - text), width);

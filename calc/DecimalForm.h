@@ -23,7 +23,9 @@ struct DecimalForm {
   bool negative = false;
   std::int16_t exponent = 0;
   std::uint8_t count = 0;
-  char digits[kMaxDigits] = {};  // '0' to '9'
+  // '0' to '9', and '0' past `count`, so that a writer can read on to the
+  // end without checking where the digits stop.
+  char digits[kMaxDigits] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
 };
 
 // A value's 18 significant digits: |v| ~ integer x 10^(exponent - 18), the

@@ -25,8 +25,10 @@ namespace {
 
 // Any value, through the scope. A double is widened only once the scope is in
 // place, because loading a subnormal double into the x87 raises a flag too.
+// Out of line, so that a double's common route does not set up the registers
+// and stack of this rare one on every call.
 template <typename Number>
-std::string FormatInScope(Number value, int width, int decimals) {
+[[gnu::noinline]] std::string FormatInScope(Number value, int width, int decimals) {
   detail::DecimalForm form;
   {
     // Even comparing an extended subnormal raises a flag, so the value is not
