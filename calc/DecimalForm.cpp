@@ -157,7 +157,8 @@ constexpr auto kPowersOfTen = [] {
 }();
 
 // Writes n < 10^count as exactly `count` digits, leading zeros included.
-void WriteDigits(std::uint64_t n, int count, char* out) {
+template <typename Unsigned>
+void WriteDigitPairs(Unsigned n, int count, char* out) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -169,15 +170,25 @@ void WriteDigits(std::uint64_t n, int count, char* out) {
   if (count == 1) out[0] = static_cast<char>('0' + n);
 }
 
+// The same, in 32-bit arithmetic where n fits (the results' sizes): its
+// division by 100 is shorter.
+void WriteDigits(std::uint64_t n, int count, char* out) {
+  if (n <= UINT32_MAX) {
+    WriteDigitPairs(static_cast<std::uint32_t>(n), count, out);
+  } else {
+    WriteDigitPairs(n, count, out);
+  }
+}
+
 // Room left in front of a text for a short padding, so that the string is made
 // in one go.
 constexpr int kPaddingRoom = 24;
 
-// The text at [text, text + length) padded on the left with spaces to `width`,
-// in the buffer's room in front of it where that suffices.
-std::string PadLeft(const char* buffer, char* text, int length, int width) {
+// The text at [text, text + length), which has kPaddingRoom bytes of its
+// buffer in front of it, padded on the left with spaces to `width`.
+std::string PadLeft(char* text, int length, int width) {
   const int padding = width > length ? width - length : 0;
-  if (padding <= text - buffer) {
+  if (padding <= kPaddingRoom) {
     for (int i = 1; i <= padding; ++i) text[-i] = ' ';
     return std::string(text - padding, static_cast<std::size_t>(length + padding));
   }
@@ -186,13 +197,47 @@ std::string PadLeft(const char* buffer, char* text, int length, int width) {
   return padded;
 }
 
+// The form of the `count` digits of `kept` (leading zeros included) with the
+// exponent of the first: trailing zeros dropped, and a form without digits,
+// whatever the sign of the value it came from, is not negative. Into the
+// caller's form, field by field.
+void SetDigits(std::uint64_t kept, int count, int exponent, bool negative, DecimalForm& form) {
+  // Eight at a time first: 18 digits may end in as many as 17 zeros.
+  while (count > 8 && kept % 100'000'000 == 0) {
+    kept /= 100'000'000;
+    count -= 8;
+  }
+  while (count > 0 && kept % 10 == 0) {
+    kept /= 10;
+    --count;
+  }
+  std::memset(form.digits, '0', sizeof form.digits);
+  WriteDigits(kept, count, form.digits);
+  form.kind = DecimalForm::Kind::Number;
+  form.exponent = static_cast<std::int16_t>(exponent);
+  form.count = static_cast<std::uint8_t>(count);
+  form.negative = count > 0 && negative;
+}
+
+// The form of rounded x 10^-decimals.
+void SetRounded(std::uint64_t rounded, bool negative, int decimals, DecimalForm& form) {
+  // The number of digits of `rounded` (none for zero): the whole part of its
+  // bit length x log10 2 (1233 / 4096 is near enough for 64 bits) is that
+  // count or one less, and the table says which.
+  const int estimate = ((64 - std::countl_zero(rounded | 1)) * 1233) >> 12;
+  const int count = estimate + 1 - (rounded < kPowersOfTen[static_cast<std::size_t>(estimate)]);
+  SetDigits(rounded, count, count - decimals, negative, form);
+}
+
 // Rounds 18 significant digits to `decimals` places: keeps K digits, halves
 // away from zero, drops trailing zeros. On the integer, so that only the digits
 // kept are ever written.
-DecimalForm RoundToDecimals(const SignificantDigits& digits, bool negative, int decimals) {
-  DecimalForm form;
+void RoundToDecimals(const SignificantDigits& digits, bool negative, int decimals, DecimalForm& form) {
   const int keep = digits.exponent + decimals;
-  if (keep < 0) return form;
+  if (keep < 0) {
+    form = DecimalForm{};
+    return;
+  }
   int exponent = digits.exponent;
   int count = std::min(keep, DecimalForm::kMaxDigits);
   std::uint64_t kept = digits.integer;
@@ -206,21 +251,14 @@ DecimalForm RoundToDecimals(const SignificantDigits& digits, bool negative, int 
       ++exponent;
     }
   }
-  while (count > 0 && kept % 10 == 0) {
-    kept /= 10;
-    --count;
-  }
-  WriteDigits(kept, count, form.digits);
-
-  form.exponent = static_cast<std::int16_t>(exponent);
-  form.count = static_cast<std::uint8_t>(count);
-  form.negative = count > 0 && negative;
-  return form;
+  SetDigits(kept, count, exponent, negative, form);
 }
 
 }  // namespace
 
 DecimalForm ToDecimalForm(Extended value, int decimals) {
+  if (IsNaN(value)) return DecimalForm{.kind = DecimalForm::Kind::NaN};
+  if (IsInf(value)) return DecimalForm{.kind = DecimalForm::Kind::Infinity, .negative = value < Extended(0)};
   if (value == Extended(0)) return DecimalForm{};
   // A value that is a double gets its digits in integer arithmetic: the same
   // roundings without touching the x87, whose status flags would then have to
@@ -232,22 +270,9 @@ DecimalForm ToDecimalForm(Extended value, int decimals) {
   if (Extended(nearest) != magnitude || !DoubleDigits(nearest, digits)) {
     digits = ExtendedDigits(magnitude);
   }
-  return RoundToDecimals(digits, value < Extended(0), decimals);
-}
-
-bool ToDecimalForm(double value, int decimals, DecimalForm& form) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
-  if ((bits << 1) == 0) {  // either zero
-    form = DecimalForm{};
-    return true;
-  }
-  if ((bits >> 52 & 0x7FF) == 0x7FF) return false;  // not finite
-  SignificantDigits digits;
-  if (!DoubleDigits(magnitude, digits)) return false;
-  form = RoundToDecimals(digits, negative, decimals);
-  return true;
+  DecimalForm form;
+  RoundToDecimals(digits, value < Extended(0), decimals, form);
+  return form;
 }
 
 bool RoundToFixed(double value, int decimals, std::uint64_t& rounded) {
@@ -287,22 +312,33 @@ bool RoundToFixed(double value, int decimals, std::uint64_t& rounded) {
   return false;
 }
 
-std::string WriteFixed(std::uint64_t rounded, bool negative, int width, int decimals, char mark) {
-  // Written from the right: the decimals, the mark, the integer digits, the
-  // sign: at most 17 digits (the rounded value is at most 10^16), the mark and
-  // the minus.
-  char buffer[kPaddingRoom + 20];
-  char* const end = buffer + sizeof buffer;
-  char* text = end;
-  negative = negative && rounded != 0;
-  for (int i = 0; i < decimals; ++i, rounded /= 10) *--text = static_cast<char>('0' + rounded % 10);
-  if (decimals > 0) *--text = mark;
-  do {
-    *--text = static_cast<char>('0' + rounded % 10);
-    rounded /= 10;
-  } while (rounded != 0);
-  if (negative) *--text = '-';
-  return PadLeft(buffer, text, static_cast<int>(end - text), width);
+DecimalForm RoundedForm(std::uint64_t rounded, bool negative, int decimals) {
+  DecimalForm form;
+  SetRounded(rounded, negative, decimals, form);
+  return form;
+}
+
+// Flattened (every call inside it inlined): the results' formats pass through
+// several small steps, whose calls would otherwise cost a good share of the
+// whole.
+[[gnu::flatten]] bool ToDecimalForm(double value, int decimals, DecimalForm& form) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  // The results' sizes first; RoundToFixed turns zeros and infinities away.
+  if (std::uint64_t rounded; RoundToFixed(value, decimals, rounded)) {
+    SetRounded(rounded, negative, decimals, form);
+    return true;
+  }
+  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+  if ((bits << 1) == 0) {  // either zero
+    form = DecimalForm{};
+    return true;
+  }
+  if ((bits >> 52 & 0x7FF) == 0x7FF) return false;  // not finite
+  SignificantDigits digits;
+  if (!DoubleDigits(magnitude, digits)) return false;
+  RoundToDecimals(digits, negative, decimals, form);
+  return true;
 }
 
 std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark) {
@@ -312,7 +348,10 @@ std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, c
   char* const text = buffer + kPaddingRoom;
   char* p = text;
   if (form.negative) *p++ = '-';
-  if (form.exponent > DecimalForm::kMaxDigits) {
+  if (form.kind != DecimalForm::Kind::Number) {
+    std::memcpy(p, form.kind == DecimalForm::Kind::NaN ? "NAN" : "INF", 3);
+    p += 3;
+  } else if (form.exponent > DecimalForm::kMaxDigits) {
     *p++ = form.digits[0];
     if (form.count > 1) {
       *p++ = mark;
@@ -330,23 +369,24 @@ std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, c
     while (n > 0) *p++ = reversed[--n];
   } else {
     // The digits fill the integer part and then the decimals; zeros stand in
-    // where they run out, and ahead of them when the exponent is negative.
-    // (Loops, not memcpy: the runs are short and of varying length.)
-    const char* digit = form.digits;
-    const char* const digitsEnd = form.digits + form.count;
+    // where they run out (the form holds zeros past its digits), and ahead of
+    // them when the exponent is negative. (Loops, not copies of a fixed
+    // length: such a copy reads the digits just written in pieces of other
+    // sizes, and waits for those writes to land.)
+    int next = 0;  // the digit to write next
     if (form.exponent <= 0) {
       *p++ = '0';
     } else {
-      for (int i = 0; i < form.exponent; ++i) *p++ = digit != digitsEnd ? *digit++ : '0';
+      for (; next < form.exponent; ++next) *p++ = form.digits[next];
     }
     if (decimals > 0) {
       *p++ = mark;
       int i = 0;
       for (; i < decimals && i < -form.exponent; ++i) *p++ = '0';
-      for (; i < decimals; ++i) *p++ = digit != digitsEnd ? *digit++ : '0';
+      for (; i < decimals; ++i, ++next) *p++ = next < DecimalForm::kMaxDigits ? form.digits[next] : '0';
     }
   }
-  return PadLeft(buffer, text, static_cast<int>(p - text), width);
+  return PadLeft(text, static_cast<int>(p - text), width);
 }
 
 }  // namespace quorvel::detail

@@ -1,7 +1,10 @@
 #pragma once
 // The decimal form of a value as the result boxes show it: between scaling and
 // rounding a number and writing its text. Kept apart so that each half can be
-// checked alone.
+// checked alone. Every way of rounding a value ends in this form, and one
+// writer (WriteDecimalForm) makes every text from it, so that a rule of the
+// text (the sign of a zero, the padding, the mark, scientific form) is written
+// once.
 
 #include <cstdint>
 #include <string>
@@ -11,13 +14,18 @@
 namespace quorvel::detail {
 
 // 0.d1 d2 ... x 10^exponent, at most 18 digits, no trailing zeros; no digits
-// for zero. For exponent > 0 the first `exponent` digits are the integer part.
+// for zero, and then never negative. For exponent > 0 the first `exponent`
+// digits are the integer part. An infinity keeps its sign; a NaN has none.
 struct DecimalForm {
   static constexpr int kMaxDigits = 18;
+  enum class Kind : std::uint8_t { Number, Infinity, NaN };
+  Kind kind = Kind::Number;
   bool negative = false;
   std::int16_t exponent = 0;
   std::uint8_t count = 0;
-  char digits[kMaxDigits] = {};  // '0' to '9'
+  // '0' to '9', and '0' past `count`, so that a writer can read on to the
+  // end without checking where the digits stop.
+  char digits[kMaxDigits] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
 };
 
 // A value's 18 significant digits: |v| ~ integer x 10^(exponent - 18), the
@@ -39,11 +47,13 @@ bool DoubleDigits(double magnitude, SignificantDigits& digits);
 
 // The 18 significant digits of a finite value (round to nearest integer, ties
 // to even, after scaling), then rounded to `decimals` places with halves going
-// away from zero. Must run inside an ExtendedScope.
+// away from zero; an infinity or a NaN gives the form of its kind. Must run
+// inside an ExtendedScope.
 DecimalForm ToDecimalForm(Extended value, int decimals);
 
 // The same for a double, in integer arithmetic alone, so that it touches no
-// floating-point state and needs no scope. False where the double is not
+// floating-point state and needs no scope: from the bits by RoundToFixed where
+// that decides, else through DoubleDigits. False where the double is not
 // finite or needs the extended path (below about 1e-9 or from 1e18 on).
 bool ToDecimalForm(double value, int decimals, DecimalForm& form);
 
@@ -56,12 +66,12 @@ bool ToDecimalForm(double value, int decimals, DecimalForm& form);
 // half that the 18 digits could round it up.
 bool RoundToFixed(double value, int decimals, std::uint64_t& rounded);
 
-// The text of a rounded value from RoundToFixed, as WriteDecimalForm writes
-// the same value: at least one integer digit, no minus on a zero.
-std::string WriteFixed(std::uint64_t rounded, bool negative, int width, int decimals, char mark);
+// The form of rounded x 10^-decimals, a value RoundToFixed gave (below 10^17).
+DecimalForm RoundedForm(std::uint64_t rounded, bool negative, int decimals);
 
-// The text of a form: fixed notation with `decimals` places below 10^18,
-// scientific from there on, padded on the left with spaces to `width`.
+// The text of a form rounded to `decimals` places: fixed notation below 10^18,
+// scientific from there on, "INF", "-INF" or "NAN" for the other kinds; padded
+// on the left with spaces to `width`.
 std::string WriteDecimalForm(const DecimalForm& form, int width, int decimals, char mark);
 
 }  // namespace quorvel::detail

@@ -1,12 +1,17 @@
 #pragma once
 // The number the conversions and the calculation compute in: the x87's 80-bit
-// extended format, 64-bit significand, rounding to nearest. Everything in
-// calc/ is written once over the names below, for either of two types:
+// extended format, 64-bit significand, rounding to nearest. The arithmetic
+// in calc/ is written once over the names below, for either of two types:
 // - on x86, `long double` on the x87 itself, the fastest;
 // - elsewhere, or where the build asks for it (QUORVEL_SOFT_EXTENDED=1), the
 //   software type of SoftExtended.h, which gives the same bits with integer
 //   arithmetic alone. (A `long double` that is not the x87's, as the 128-bit
 //   one of 64-bit ARM, would round differently: no substitute.)
+// Besides this header, two files branch on the type, where the types differ in
+// state or in cost rather than in results: ExtendedScope.h (the x87 has a
+// control word and flags to set and hand back; the software type has none)
+// and ReadNumber.cpp (the software type reads long mantissas on integers
+// first, where the x87's own multiply and add is quicker).
 //
 // Conversions are explicit everywhere, so that the code reads the same for
 // both types: Extended(x) from a double or an integer, exactly.

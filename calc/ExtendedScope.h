@@ -37,6 +37,10 @@ class BasicExtendedScope {
   BasicExtendedScope& operator=(const BasicExtendedScope&) = delete;
 };
 
+// Reading a value of the software type changes no state: nothing to hold back.
+template <typename Number>
+inline void KeepInPlace(Number&) noexcept {}
+
 #else
 
 template <SseUse kSse>
@@ -105,6 +109,15 @@ class BasicExtendedScope {
   bool controlChanged_;
   std::uint32_t callerMxcsr_ = 0;
 };
+
+// Keeps `value` from being read before this point, so that the compiler cannot
+// load it ahead of a scope set up just before: on the x87, loading a value
+// (even comparing it, or widening a subnormal double) may raise a flag, which
+// must happen inside the scope.
+template <typename Number>
+inline void KeepInPlace(Number& value) noexcept {
+  asm volatile("" : "+m"(value));
+}
 
 #endif
 

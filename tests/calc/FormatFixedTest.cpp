@@ -224,6 +224,78 @@ TEST(DecimalForm, DigitsExponentAndSign) {
 }
 
 
+// The one writer on forms made by hand: every text comes from it, whichever
+// way the value was rounded.
+TEST(DecimalForm, TheWriterAlone) {
+  using Kind = detail::DecimalForm::Kind;
+  struct {
+    Kind kind;
+    bool negative;
+    const char* digits;
+    int exponent;
+    int width, decimals;
+    char mark;
+    const char* text;
+    const char* why;
+  } const cases[] = {
+      {Kind::Number, true, "999999999999999999", 18, 0, 18, '.', "-999999999999999999.000000000000000000",
+       "the longest text: the buffer holds it"},
+      {Kind::Number, false, "1", -17, 0, 18, '.', "0.000000000000000001", "the most zeros ahead of a digit"},
+      {Kind::Number, false, "", -18, 0, 18, '.', "0.000000000000000000", "no digits at the lowest exponent"},
+      {Kind::Number, false, "1", 18, 0, 0, '.', "100000000000000000", "zeros fill the integer part"},
+      {Kind::Number, false, "25", 1, 0, 3, ',', "2,500", "the mark given; zeros after the digits"},
+      {Kind::Number, false, "12", 0, 5, 2, '.', " 0.12", "no integer digits: a zero stands in"},
+      {Kind::Number, false, "1", 19, 0, 2, '.', "1E18", "scientific from 10^18: no decimals"},
+      {Kind::Number, true, "123", 21, 9, 1, ',', " -1,23E20", "scientific with the mark, a sign and padding"},
+      {Kind::Number, false, "5", 1, 40, 0, '.', "                                       5",
+       "padding past the room kept in front of the text"},
+      {Kind::Infinity, true, "", 0, 6, 1, '.', "  -INF", "an infinity keeps its sign and is padded"},
+      {Kind::Infinity, false, "", 0, 0, 18, '.', "INF", "no decimals on an infinity"},
+      {Kind::NaN, false, "", 0, 4, 1, ',', " NAN", "nor on a NaN"},
+  };
+  for (const auto& c : cases) {
+    detail::DecimalForm form{.kind = c.kind, .negative = c.negative, .exponent = static_cast<std::int16_t>(c.exponent),
+                             .count = static_cast<std::uint8_t>(std::string(c.digits).size())};
+    std::string(c.digits).copy(form.digits, form.count);
+    EXPECT_EQ(detail::WriteDecimalForm(form, c.width, c.decimals, c.mark), c.text) << c.why;
+  }
+}
+
+// A double's own routes (from the bits, or its digits in integers) give the
+// form its extended value gives, not only the same text. A form without
+// digits is a zero whatever its exponent, which then differs by route.
+TEST(DecimalForm, TheRoutesOfADoubleGiveTheFormOfItsExtendedValue) {
+  std::mt19937_64 random(77);
+  int compared = 0;
+  for (int i = 0; i < 200000; ++i) {
+    // The results' sizes, from the bits at 0 to 3 decimals and through the
+    // digits beyond, with halves close by; and values over the whole range of
+    // the integer digits.
+    const int decimals = static_cast<int>(random() % 19);
+    double value = i % 2 == 0
+        ? (static_cast<double>(random() % 2000000) + 0.5) / std::pow(10.0, static_cast<int>(random() % 4))
+        : std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 114) - 84);
+    if (i % 3 == 0) value = -value;
+    detail::DecimalForm viaDouble;
+    if (!detail::ToDecimalForm(value, decimals, viaDouble)) continue;
+    detail::DecimalForm viaExtended;
+    {
+      detail::ExtendedScope scope;
+      viaExtended = detail::ToDecimalForm(Extended(value), decimals);
+    }
+    const std::string digits(viaDouble.digits, viaDouble.count);
+    ASSERT_EQ(digits, std::string(viaExtended.digits, viaExtended.count)) << value << " at " << decimals;
+    ASSERT_EQ(viaDouble.negative, viaExtended.negative) << value << " at " << decimals;
+    ASSERT_TRUE(viaDouble.kind == viaExtended.kind) << value << " at " << decimals;
+    if (!digits.empty()) {
+      ASSERT_EQ(viaDouble.exponent, viaExtended.exponent) << value << " at " << decimals;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 150000) << "most values must take a double's own routes";
+}
+
+
 // Doubles get their digits in integer arithmetic; that must give the very
 // digits the extended scaling and rounding give, on every double it takes.
 TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
@@ -296,7 +368,8 @@ TEST(FormatFixed, RoundingFromTheBitsAgreesWithTheEighteenDigits) {
       continue;
     }
     ++decided;
-    const std::string direct = detail::WriteFixed(rounded, std::signbit(value), width, decimals, '.');
+    const std::string direct =
+        detail::WriteDecimalForm(detail::RoundedForm(rounded, std::signbit(value), decimals), width, decimals, '.');
     ASSERT_EQ(direct, FormatFixed(Extended(value), width, decimals))
         << std::hexfloat << value << " at " << decimals << " decimals, width " << width;
   }

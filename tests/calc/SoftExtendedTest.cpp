@@ -39,9 +39,9 @@ namespace {
 using soft::Extended;
 using soft::Order;
 
-// Random cases per operation against the x87. The whole program, MPFR's
-// part included, takes a few seconds in a release build and well under a
-// minute with the sanitizers.
+// Random cases per operation against the x87: as many as keep the program,
+// MPFR's part included, short enough for every build of ./test, the
+// sanitizers' too (ctest prints how long it takes).
 constexpr int kX87RandomCases = 1 << 21;
 // Random cases per operation against MPFR, which also has to run under
 // emulation on other processors.
