@@ -1,9 +1,12 @@
 // The hidden button's action against a real driver library: what the driver
 // receives, every reference count it sees, and which message ends up where.
+// The rows of CameraContract.h are checked here and by the Windows suite; the
+// cases below them only this stand-in can produce or observe.
 
 #include "camera/CameraLink.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 #include "camera/OleError.h"
 #include "tests/BuildTreePaths.h"
+#include "tests/camera/CameraContract.h"
 #include "tests/camera/DriverFolder.h"
 
 namespace quorvel {
@@ -54,8 +58,7 @@ class CameraLinkTest : public ::testing::Test {
 };
 
 TEST_F(CameraLinkTest, SuccessfulSetupShowsNothingAndKeepsTheCamera) {
-  // Any result that is not negative is success, however large.
-  for (const HRESULT result : {S_OK, S_FALSE, HRESULT{0x7FFFFFFF}}) {
+  for (const HRESULT result : contract::kSuccessfulSetupResults) {
     SCOPED_TRACE(result);
     Control() = {};
     Control().script.setupResult = result;
@@ -94,61 +97,51 @@ TEST_F(CameraLinkTest, DriverReceivesTheFileNameAsAutomationStringAndTwoAllBitsS
   ComRef<ICamera> FCamera;
   ConnectCamera(FCamera, Dialog());
 
-  // 32-bit length 22 (bytes, little-endian), 11 UTF-16 code units, zero unit.
-  const std::vector<std::uint8_t> expected = {22,  0, 0,   0, 'a', 0, 'p', 0, '4', 0, '_', 0, 'p', 0,
-                                              'c', 0, 'i', 0, '.', 0, 'i', 0, 'n', 0, 'i', 0, 0,   0};
-  EXPECT_EQ(Control().fileNameBytes, expected);
-  EXPECT_THAT(Control().settings, ElementsAre(0xFFFFFFFFu, 0xFFFFFFFFu));
+  EXPECT_THAT(Control().fileNameBytes, ElementsAreArray(contract::kSetupFileNameBytes));
+  EXPECT_THAT(Control().settings, ElementsAre(contract::kSetupSetting, contract::kSetupSetting));
 }
 
-struct FailedSetupCase {
-  const char* why;
-  HRESULT result;
-  bool leavesErrorInfo;
-  std::u16string description;
-  std::string shown;
+// Cases only this stand-in gives as here. Where the message is the code's
+// text, it comes from the stand-in's own message table
+// (platform/MessageTable.cpp); on Windows it is the system's, and wine words
+// it differently from Windows. A description in a language other than
+// English reaches the dialog in UTF-8 here, in the ANSI code page on Windows.
+const contract::FailedSetupCase kStandInFailedSetupCases[] = {
+    {"description in any language", E_FAIL, u"Kamera \u00FCberhitzt: 45 \u00B0C.", "Kamera \u00FCberhitzt: 45 \u00B0C"},
+    {"empty description: the code's text", E_ACCESSDENIED, u"", "Access is denied"},
+    {"description of stops and blanks only: the code's text", E_FAIL, u" . \r\n", "Unspecified error"},
+    {"no error information: the code's text", E_FAIL, nullptr, "Unspecified error"},
 };
 
 TEST_F(CameraLinkTest, FailedSetupIsShownInThePlainDialogAndKeepsTheCamera) {
-  const FailedSetupCase cases[] = {
-      {"description ending in full stop and line break", E_FAIL, true, u"Camera not found.\r\n",
-       "Camera not found"},
-      {"every trailing blank, control character and stop goes", E_FAIL, true, u"No power .. \t.\r\n",
-       "No power"},
-      {"a stop inside the text stays", E_FAIL, true, u"Version 2.1 needed", "Version 2.1 needed"},
-      {"description in any language", E_FAIL, true, u"Kamera \u00FCberhitzt: 45 \u00B0C.",
-       "Kamera \u00FCberhitzt: 45 \u00B0C"},
-      {"empty description: the code's text", E_ACCESSDENIED, true, u"", "Access is denied"},
-      {"description of stops and blanks only: the code's text", E_FAIL, true, u" . \r\n", "Unspecified error"},
-      {"no error information: the code's text", E_FAIL, false, u"", "Unspecified error"},
-      {"no error information, unknown code", static_cast<HRESULT>(0x8004ABCDu), false, u"", "OLE error 8004ABCD"},
-      {"empty description, unknown code", static_cast<HRESULT>(0x80040A01u), true, u"", "OLE error 80040A01"},
-  };
-  for (const FailedSetupCase& row : cases) {
-    SCOPED_TRACE(row.why);
-    Control() = {};
-    Control().script = {.providesCamera = true,
-                        .setupResult = row.result,
-                        .leavesErrorInfo = row.leavesErrorInfo,
-                        .source = u"Fake camera",
-                        .description = row.description,
-                        .helpFile = u"camera.hlp",
-                        .helpContext = 7};
-    shown.clear();
-    {
-      ComRef<ICamera> FCamera;
-      EXPECT_NO_THROW(ConnectCamera(FCamera, Dialog()));
-      EXPECT_THAT(shown, ElementsAre(row.shown));
-      EXPECT_TRUE(FCamera) << "a failed call does not clear FCamera";
-      EXPECT_EQ(Control().liveObjects, 1);
+  using Rows = std::span<const contract::FailedSetupCase>;
+  for (const Rows rows : {Rows(contract::kFailedSetupCases), Rows(kStandInFailedSetupCases)}) {
+    for (const contract::FailedSetupCase& row : rows) {
+      SCOPED_TRACE(row.why);
+      Control() = {};
+      Control().script = {.providesCamera = true,
+                          .setupResult = row.result,
+                          .leavesErrorInfo = row.description != nullptr,
+                          .source = u"Fake camera",
+                          .description = row.description != nullptr ? row.description : u"",
+                          .helpFile = u"camera.hlp",
+                          .helpContext = 7};
+      shown.clear();
+      {
+        ComRef<ICamera> FCamera;
+        EXPECT_NO_THROW(ConnectCamera(FCamera, Dialog()));
+        EXPECT_THAT(shown, ElementsAre(row.shown));
+        EXPECT_TRUE(FCamera) << "a failed call does not clear FCamera";
+        EXPECT_EQ(Control().liveObjects, 1);
+      }
+      // The dialog comes while the handler still holds its temporary.
+      const std::vector<std::string> tail(Control().events.end() - 5, Control().events.end());
+      EXPECT_THAT(tail, ElementsAre("SetupCamera 1", "dialog: " + std::string(row.shown), "Release 1 -> 1",
+                                    "Release 1 -> 0", "destroy 1"));
+      // The error information was taken, not left for the next call to find.
+      IErrorInfo* left = nullptr;
+      EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);
     }
-    // The dialog comes while the handler still holds its temporary.
-    const std::vector<std::string> tail(Control().events.end() - 5, Control().events.end());
-    EXPECT_THAT(tail, ElementsAre("SetupCamera 1", "dialog: " + row.shown, "Release 1 -> 1", "Release 1 -> 0",
-                                  "destroy 1"));
-    // The error information was taken, not left for the next call to find.
-    IErrorInfo* left = nullptr;
-    EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);
   }
 }
 
@@ -174,43 +167,36 @@ TEST_F(CameraLinkTest, SecondActivationStoresTheNewCameraBeforeReleasingTheOld) 
   EXPECT_EQ(Control().liveObjects, 1);
 }
 
-struct NoCameraCase {
-  const char* why;
-  bool providesCamera;
-  HRESULT answer;
-  std::vector<std::string> events;
-};
+// Every call the driver sees for an object without the camera's interface,
+// created while object 1 is held.
+std::vector<std::string> CallsOnObjectWithoutCamera(const contract::NoCameraCase& row) {
+  if (!row.providesCamera)
+    return {"create 2 as IUnknown", "QueryInterface 2 ICamera", "Release 2 -> 0", "destroy 2"};
+  return {"create 2 as IUnknown", "QueryInterface 2 ICamera",
+          "AddRef 2 -> 2",   // the reference the query handed out with its answer
+          "Release 2 -> 1",  // which the link gives back
+          "Release 2 -> 0", "destroy 2"};
+}
 
 TEST_F(CameraLinkTest, ObjectWithoutCameraInterfaceIsReleasedAndLeavesFCameraAsItWas) {
-  const NoCameraCase cases[] = {
-      {"the query fails",
-       false,
-       S_OK,
-       {"create 2 as IUnknown", "QueryInterface 2 ICamera", "Release 2 -> 0", "destroy 2"}},
-      {"the query answers S_FALSE: not zero, so not supported; the reference it gave is released",
-       true,
-       S_FALSE,
-       {"create 2 as IUnknown", "QueryInterface 2 ICamera", "AddRef 2 -> 2", "Release 2 -> 1", "Release 2 -> 0",
-        "destroy 2"}},
-  };
-  for (const NoCameraCase& row : cases) {
+  for (const contract::NoCameraCase& row : contract::kNoCameraCases) {
     SCOPED_TRACE(row.why);
     Control() = {};
     ComRef<ICamera> FCamera;
     ConnectCamera(FCamera, Dialog());
     ICamera* const kept = FCamera.Get();
     Control().script.providesCamera = row.providesCamera;
-    Control().script.cameraQueryAnswer = row.answer;
+    Control().script.cameraQueryAnswer = row.queryAnswer;
     Control().events.clear();
 
     try {
       ConnectCamera(FCamera, Dialog());
       ADD_FAILURE() << "no error";
     } catch (const EIntfCastError& error) {
-      EXPECT_EQ(error.Message(), "Interface not supported");
+      EXPECT_EQ(error.Message(), contract::kNoCameraMessage);
     }
 
-    EXPECT_THAT(Control().events, ElementsAreArray(row.events));
+    EXPECT_THAT(Control().events, ElementsAreArray(CallsOnObjectWithoutCamera(row)));
     EXPECT_EQ(FCamera.Get(), kept);
     EXPECT_THAT(shown, IsEmpty());
   }

@@ -1,12 +1,19 @@
 // The hidden button's action against a real COM in-process server that
 // regsvr32 registered under the camera's class: what the driver receives,
-// the reference counts it sees, and which message goes where.
+// the reference counts it sees, and which message goes where. The rows of
+// tests/camera/CameraContract.h are checked here as they are against the
+// stand-in on Linux, whose test has the cases only the stand-in can produce.
+// Exact sequences of reference counts are checked there, where every call
+// the driver sees is the program's: here the server's factory makes calls of
+// its own, and the system's COM may.
 
 #include "camera/CameraLink.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +21,7 @@
 
 #include "camera/OleError.h"
 #include "tests/BuildTreePaths.h"
+#include "tests/camera/CameraContract.h"
 #include "tests/win32/fakecamera/FakeCameraControl.h"
 
 namespace quorvel {
@@ -69,10 +77,13 @@ class CameraLinkTest : public testing::Test {
     const std::vector<std::string> events = Events();
     return std::count(events.begin(), events.end(), event);
   }
-  void FailSetup(HRESULT code, const wchar_t* description) {
-    control_->script.setupResult = code;
-    control_->script.leavesErrorInfo = description != nullptr;
-    if (description != nullptr) wcsncpy(control_->script.description, description, 127);
+  void FailSetup(const contract::FailedSetupCase& row) {
+    control_->script = FakeCameraScript{};
+    control_->script.setupResult = row.result;
+    control_->script.leavesErrorInfo = row.description != nullptr;
+    // wchar_t holds UTF-16 code units on Windows.
+    for (int i = 0; row.description != nullptr && row.description[i] != u'\0' && i < 127; ++i)
+      control_->script.description[i] = static_cast<wchar_t>(row.description[i]);
   }
 
   HMODULE server_ = nullptr;
@@ -82,51 +93,48 @@ class CameraLinkTest : public testing::Test {
 };
 
 TEST_F(CameraLinkTest, SuccessShowsNothingAndKeepsOneCountOnTheCamera) {
-  ConnectCamera(FCamera, Dialog());
-  EXPECT_TRUE(shown.empty());
-  ASSERT_TRUE(FCamera);
-  EXPECT_EQ(control_->liveObjects, 1);
-  // Only FCamera holds the object now: one more count and one release bring
-  // it to exactly zero.
-  FCamera->AddRef();
-  EXPECT_EQ(FCamera->Release(), 1u);
-  EXPECT_EQ(Count("SetupCamera 1"), 1);
-  FCamera.Reset();
-  EXPECT_EQ(control_->liveObjects, 0);
-  EXPECT_EQ(Count("destroy 1"), 1);
+  for (const HRESULT result : contract::kSuccessfulSetupResults) {
+    SCOPED_TRACE(result);
+    *control_ = FakeCameraControl{};
+    control_->script.setupResult = result;
+    ConnectCamera(FCamera, Dialog());
+    EXPECT_TRUE(shown.empty());
+    ASSERT_TRUE(FCamera);
+    EXPECT_EQ(control_->liveObjects, 1);
+    // Only FCamera holds the object now: one more count and one release bring
+    // it to exactly zero.
+    FCamera->AddRef();
+    EXPECT_EQ(FCamera->Release(), 1u);
+    EXPECT_EQ(Count("SetupCamera 1"), 1);
+    FCamera.Reset();
+    EXPECT_EQ(control_->liveObjects, 0);
+    EXPECT_EQ(Count("destroy 1"), 1);
+  }
 }
 
 TEST_F(CameraLinkTest, DriverReceivesTheFileNameAsAutomationStringAndTwoAllBitsSetValues) {
   ConnectCamera(FCamera, Dialog());
-  const std::uint8_t expected[] = {22, 0, 0, 0, 'a', 0, 'p', 0, '4', 0, '_', 0, 'p', 0, 'c', 0, 'i', 0,
-                                   '.', 0, 'i', 0, 'n', 0, 'i', 0, 0, 0};
-  ASSERT_EQ(control_->fileNameByteCount, static_cast<int>(sizeof expected));
-  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), control_->fileNameBytes));
-  EXPECT_EQ(control_->settings[0], 0xFFFFFFFFu);
-  EXPECT_EQ(control_->settings[1], 0xFFFFFFFFu);
+  const std::vector<std::uint8_t> received(control_->fileNameBytes,
+                                           control_->fileNameBytes + control_->fileNameByteCount);
+  EXPECT_EQ(received, std::vector<std::uint8_t>(std::begin(contract::kSetupFileNameBytes),
+                                                std::end(contract::kSetupFileNameBytes)));
+  EXPECT_EQ(control_->settings[0], contract::kSetupSetting);
+  EXPECT_EQ(control_->settings[1], contract::kSetupSetting);
 }
 
 TEST_F(CameraLinkTest, FailedSetupShowsTheDriversMessageAndKeepsTheCamera) {
-  struct Case {
-    HRESULT code;
-    const wchar_t* description;  // null: no error information at all
-    const char* shown;
-    const char* why;
-  } const cases[] = {
-      {static_cast<HRESULT>(0x80040200), L"Camera not found.\r\n", "Camera not found",
-       "the description without its full stop and line break"},
-      {static_cast<HRESULT>(0xA0041234), nullptr, "OLE error A0041234",
-       "no error information and a code no system knows: the code itself"},
-      {static_cast<HRESULT>(0xA0041234), L" . \r\n", "OLE error A0041234",
-       "a description of nothing but blanks and stops counts as none"},
-  };
-  for (const Case& c : cases) {
-    FailSetup(c.code, c.description);
+  for (const contract::FailedSetupCase& row : contract::kFailedSetupCases) {
+    SCOPED_TRACE(row.why);
+    FailSetup(row);
     shown.clear();
     ConnectCamera(FCamera, Dialog());
-    ASSERT_EQ(shown.size(), 1u) << c.why;
-    EXPECT_EQ(shown[0], c.shown) << c.why;
-    EXPECT_TRUE(FCamera) << c.why;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], row.shown);
+    EXPECT_TRUE(FCamera) << "a failed call does not clear FCamera";
+    // The error information was taken, not left for the next call to find.
+    IErrorInfo* left = nullptr;
+    EXPECT_EQ(GetErrorInfo(0, &left), S_FALSE);
+    if (left != nullptr) left->Release();
   }
 }
 
@@ -143,19 +151,25 @@ TEST_F(CameraLinkTest, SecondActivationStoresTheNewCameraBeforeReleasingTheOld) 
 }
 
 TEST_F(CameraLinkTest, ObjectWithoutTheCameraInterfaceIsReleasedAndFCameraKept) {
-  ConnectCamera(FCamera, Dialog());
-  ICamera* const held = FCamera.Get();
-  control_->script.providesCamera = false;
-  try {
+  for (const contract::NoCameraCase& row : contract::kNoCameraCases) {
+    SCOPED_TRACE(row.why);
+    FCamera.Reset();
+    *control_ = FakeCameraControl{};
     ConnectCamera(FCamera, Dialog());
-    ADD_FAILURE() << "no error";
-  } catch (const EIntfCastError& error) {
-    EXPECT_EQ(error.Message(), "Interface not supported");
+    ICamera* const held = FCamera.Get();
+    control_->script.providesCamera = row.providesCamera;
+    control_->script.cameraQueryAnswer = row.queryAnswer;
+    try {
+      ConnectCamera(FCamera, Dialog());
+      ADD_FAILURE() << "no error";
+    } catch (const EIntfCastError& error) {
+      EXPECT_EQ(error.Message(), contract::kNoCameraMessage);
+    }
+    EXPECT_TRUE(shown.empty()) << "creation errors are not the dialog's";
+    EXPECT_EQ(FCamera.Get(), held);
+    EXPECT_EQ(Count("destroy 2"), 1) << "the object without ICamera is released again, every reference of it";
+    EXPECT_EQ(control_->liveObjects, 1);
   }
-  EXPECT_TRUE(shown.empty()) << "creation errors are not the dialog's";
-  EXPECT_EQ(FCamera.Get(), held);
-  EXPECT_EQ(Count("destroy 2"), 1) << "the object without ICamera is released again";
-  EXPECT_EQ(control_->liveObjects, 1);
 }
 
 TEST_F(CameraLinkTest, UnregisteredDriverFailsCreationAndLeavesFCameraEmpty) {

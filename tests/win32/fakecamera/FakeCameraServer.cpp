@@ -70,7 +70,7 @@ class FakeCamera final : public quorvel::ICamera {
         (isCamera && control.script.providesCamera)) {
       *object = static_cast<quorvel::ICamera*>(this);
       AddRef();
-      return S_OK;
+      return isCamera ? control.script.cameraQueryAnswer : S_OK;
     }
     *object = nullptr;
     return E_NOINTERFACE;
