@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Com.h"
+#include "platform/com/Com.h"
 
 namespace quorvel::contract {
 
