@@ -103,7 +103,7 @@ TEST_F(CameraLinkTest, DriverReceivesTheFileNameAsAutomationStringAndTwoAllBitsS
 
 // Cases only this stand-in gives as here. Where the message is the code's
 // text, it comes from the stand-in's own message table
-// (platform/MessageTable.cpp); on Windows it is the system's, and wine words
+// (platform/com/MessageTable.cpp); on Windows it is the system's, and wine words
 // it differently from Windows. A description in a language other than
 // English reaches the dialog in UTF-8 here, in the ANSI code page on Windows.
 const contract::FailedSetupCase kStandInFailedSetupCases[] = {
