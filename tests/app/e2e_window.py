@@ -51,6 +51,9 @@ from Xlib import X, Xatom, display as xdisplay, error as Xerror, protocol
 
 import synthetic_fits
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import xvfb  # noqa: E402  (the one way the project starts Xvfb)
+
 PROGRAM = sys.argv[1]
 SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
 IMAGE_SCREENSHOT = sys.argv[3] if len(sys.argv) > 3 else None
@@ -79,23 +82,10 @@ def wait_for(what, probe, timeout=DEADLINE):
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_this_test)
-    os.close(write_end)
-    number = b""
-    end = time.monotonic() + DEADLINE
-    while not number.endswith(b"\n") and time.monotonic() < end:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
-        server.kill()
-        raise Failure("Xvfb did not start")
-    return server, ":" + number.decode().strip()
+    try:
+        return xvfb.start("1920x1080x24", "-noreset", timeout=DEADLINE)
+    except xvfb.NotStarted as error:
+        raise Failure(str(error)) from None
 
 
 def start_session_bus():
@@ -887,7 +877,7 @@ def main():
         print(f"FAILED: {error}", file=sys.stderr)
         return 1
     finally:
-        stop(server)
+        xvfb.stop(server)
         stop(bus)
     print("PASS")
     return 0
