@@ -65,22 +65,23 @@ def start(screen, *options, timeout=START_TIMEOUT):
     """Starts Xvfb with screen 0 of `screen` (WIDTHxHEIGHTxDEPTH) and the
     further Xvfb `options`; returns (process, ":N") once it is ready."""
     read_end, write_end = os.pipe()
-    messages = tempfile.TemporaryFile()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", *options],
-        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=messages,
-        preexec_fn=_end_with_parent)
-    os.close(write_end)
-    try:
-        number = _read_display_number(read_end, timeout)
-    finally:
-        os.close(read_end)
-    if not number:
-        stop(server)
-        messages.seek(0)
-        said = messages.read().decode(errors="replace").strip()
-        raise NotStarted("Xvfb did not start" + (f"; it said:\n{said}" if said else ""))
-    messages.close()  # the server keeps its own descriptor of the file
+    # The server's messages, read only if it fails to start; it keeps its own
+    # descriptor of the file once this one is closed.
+    with tempfile.TemporaryFile() as messages:
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", *options],
+            pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=messages,
+            preexec_fn=_end_with_parent)
+        os.close(write_end)
+        try:
+            number = _read_display_number(read_end, timeout)
+        finally:
+            os.close(read_end)
+        if not number:
+            stop(server)
+            messages.seek(0)
+            said = messages.read().decode(errors="replace").strip()
+            raise NotStarted("Xvfb did not start" + (f"; it said:\n{said}" if said else ""))
     return server, ":" + number.decode()
 
 
