@@ -85,16 +85,17 @@ def start(screen, *options, timeout=START_TIMEOUT):
     return server, ":" + number.decode()
 
 
-def stop(server):
-    """Ends the server, forcibly if it does not end within five seconds."""
-    if server.poll() is not None:
+def stop(process):
+    """Ends the server, or any other process of the caller's: SIGTERM, and
+    SIGKILL if it has not ended five seconds later."""
+    if process.poll() is not None:
         return
-    server.send_signal(signal.SIGTERM)
+    process.send_signal(signal.SIGTERM)
     try:
-        server.wait(timeout=5)
+        process.wait(timeout=5)
     except subprocess.TimeoutExpired:
-        server.kill()
-        server.wait()
+        process.kill()
+        process.wait()
 
 
 class _Stopped(Exception):

@@ -53,6 +53,7 @@ import synthetic_fits
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 import xvfb  # noqa: E402  (the one way the project starts Xvfb)
+from xvfb import stop  # noqa: E402  (ends the server and every other process of the test's)
 
 PROGRAM = sys.argv[1]
 SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
@@ -97,15 +98,6 @@ def start_session_bus():
         raise Failure("the session bus did not start")
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
     return bus
-
-
-def stop(process):
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 @contextlib.contextmanager
@@ -877,7 +869,7 @@ def main():
         print(f"FAILED: {error}", file=sys.stderr)
         return 1
     finally:
-        xvfb.stop(server)
+        stop(server)
         stop(bus)
     print("PASS")
     return 0
