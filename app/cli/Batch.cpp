@@ -47,8 +47,8 @@ std::uint64_t TabsAmongEight(const char* p) {
 // the stream has failed, so that no answer follows a torn one; a short write,
 // or a buffer that throws, marks the stream bad. Left out is only the
 // sentry's work for a tie or unitbuf, which the program's output has neither
-// of: about 50 of a line's 2,500 instructions, most of what keeps the batch
-// clearly under one and a half calculations a line.
+// of: that work is paid on every line, and a batch line should cost little
+// more than its calculation (bench/compare prints the one beside the other).
 // errno is cleared first, so that it says why a write failed only when a
 // system call did (RunOpticsCommand names it).
 void PutAnswer(std::ostream& out, std::string_view answer) {

@@ -9,15 +9,19 @@
 
 #include "app/core/Calculate.h"
 #include "errors/Exception.h"
+#include "tests/PlainCase.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel {
 namespace {
 
-// Boxes are plain strings; every write is recorded in order.
+// Boxes are plain strings, holding the plain case; every write is recorded
+// in order.
 struct FakeWindow {
-  std::string Aperture = "200", X1e = "100", Y1e = "100", X2e = "400", Y2e = "500";
-  std::string SepMine = "2", SepSece = "30", PixXe = "9", PixYe = "9";
+  std::string Aperture{test::kPlainInputs[0]}, X1e{test::kPlainInputs[1]}, Y1e{test::kPlainInputs[2]},
+      X2e{test::kPlainInputs[3]}, Y2e{test::kPlainInputs[4]};
+  std::string SepMine{test::kPlainInputs[5]}, SepSece{test::kPlainInputs[6]}, PixXe{test::kPlainInputs[7]},
+      PixYe{test::kPlainInputs[8]};
   std::string FocalLength = "old", Ratio = "old";
   std::vector<std::pair<std::string*, std::string>> writes;
 
@@ -39,8 +43,8 @@ class CalculateIntoTest : public testing::Test {
 
 TEST_F(CalculateIntoTest, PlainCaseWritesFocalLengthThenRatio) {
   window.Calculate();
-  EXPECT_EQ(window.FocalLength, "6188");
-  EXPECT_EQ(window.Ratio, "30.9");
+  EXPECT_EQ(window.FocalLength, test::kPlainFocalLength);
+  EXPECT_EQ(window.Ratio, test::kPlainRatio);
   ASSERT_EQ(window.writes.size(), 2u);
   EXPECT_EQ(window.writes[0].first, &window.FocalLength);
   EXPECT_EQ(window.writes[1].first, &window.Ratio);
@@ -80,8 +84,8 @@ TEST_F(CalculateIntoTest, AFailureWritesNothing) {
   window.SepMine = "two";
   EXPECT_THROW(window.Calculate(), EConvertError);
   // The aperture is read last: the focal length exists, and still is not shown.
-  window.SepMine = "2";
-  window.SepSece = "30";
+  window.SepMine = test::kPlainInputs[5];
+  window.SepSece = test::kPlainInputs[6];
   window.Aperture = "0";
   EXPECT_THROW(window.Calculate(), EZeroDivide);
   EXPECT_TRUE(window.writes.empty());
@@ -92,7 +96,7 @@ TEST_F(CalculateIntoTest, AFailureWritesNothing) {
 TEST_F(CalculateIntoTest, TextsGoThroughExactlyAsTyped) {
   window.X1e = " 100 ";  // spaces around a number are part of its syntax
   window.Calculate();
-  EXPECT_EQ(window.FocalLength, "6188");
+  EXPECT_EQ(window.FocalLength, test::kPlainFocalLength);
   window.Y1e = "\t100";  // a tab is not
   EXPECT_THROW(window.Calculate(), EConvertError);
 }

@@ -11,6 +11,7 @@
 #include "app/core/ImageSummary.h"
 #include "app/core/MeasuredTexts.h"
 #include "app/core/StarPicks.h"
+#include "tests/PlainCase.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel {
@@ -83,10 +84,10 @@ ImageSummaryInput PlainBoxes(const StarPicks& stars) {
   return {.Stars = &stars,
           .Width = 1000,
           .Height = 800,
-          .SeparationMinutes = "2",
-          .SeparationSeconds = "30",
-          .PixelWidth = "9",
-          .PixelHeight = "9",
+          .SeparationMinutes = test::kPlainInputs[5],
+          .SeparationSeconds = test::kPlainInputs[6],
+          .PixelWidth = test::kPlainInputs[7],
+          .PixelHeight = test::kPlainInputs[8],
           .RecordedFocalLength = std::nullopt};
 }
 
@@ -98,7 +99,7 @@ TEST(ImageSummary, ScaleFieldAndFocalLengthFromTheBoxesTheCalculationReads) {
   const std::vector<std::string> expected = {
       "Distance: 500.00 pixels", "Image scale: 0.300 arcsec/pixel", "Field of view: 5.0 x 4.0 arcmin",
       // the calculation's own result for these boxes, beside the file's
-      "Focal length: 6188 mm (the file says 6200 mm)"};
+      "Focal length: " + std::string(test::kPlainFocalLength) + " mm (the file says 6200 mm)"};
   EXPECT_EQ(lines, expected);
 }
 

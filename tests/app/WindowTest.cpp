@@ -15,8 +15,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "BoxWatcher.h"
 #include "errors/Exception.h"
@@ -27,6 +30,7 @@
 #include "app/qt/TApplication.h"
 #include "app/qt/fQuorvel.h"
 #include "calc/NumberText.h"
+#include "tests/PlainCase.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 using quorvel::form::TFORM1;
@@ -35,15 +39,19 @@ namespace {
 
 const QString kTitle = QStringLiteral("Windowtests");
 
-// The plain case: 500 pixels between the stars, 2'30", 9 um pixels, 200 mm.
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QString kPlainFocalLength = Latin1(quorvel::test::kPlainFocalLength);
+const QString kPlainRatio = Latin1(quorvel::test::kPlainRatio);
+
+// Types the plain case (tests/PlainCase.h) into the boxes, in tab order.
 void TypePlainCase(TForm1& form) {
-  const std::pair<TEdit*, const char*> inputs[] = {
-      {form.Aperture, "200"}, {form.X1e, "100"},   {form.Y1e, "100"},  {form.X2e, "400"}, {form.Y2e, "500"},
-      {form.SepMine, "2"},    {form.SepSece, "30"}, {form.PixXe, "9"}, {form.PixYe, "9"},
-  };
-  for (const auto& [box, text] : inputs) {
-    box->clear();
-    QTest::keyClicks(box, QString::fromLatin1(text));
+  TEdit* const boxes[] = {form.Aperture, form.X1e,     form.Y1e,   form.X2e,  form.Y2e,
+                          form.SepMine,  form.SepSece, form.PixXe, form.PixYe};
+  static_assert(std::size(boxes) == quorvel::test::kPlainInputs.size());
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    boxes[i]->clear();
+    QTest::keyClicks(boxes[i], Latin1(quorvel::test::kPlainInputs[i]));
   }
 }
 
@@ -114,7 +122,7 @@ class WindowTest : public QObject {
     QTest::keyClick(form_->Button1, Qt::Key_Escape);
     QCOMPARE(form_->FocalLength->text(), QString());
     QTest::keyClick(form_->Button1, Qt::Key_Return);
-    QCOMPARE(form_->FocalLength->text(), QStringLiteral("6188"));
+    QCOMPARE(form_->FocalLength->text(), kPlainFocalLength);
   }
 
   void inputBoxesTakeTextOfAnyLength() {
@@ -130,8 +138,8 @@ class WindowTest : public QObject {
   void calculateShowsThePlainCase() {
     TypePlainCase(*form_);
     QTest::mouseClick(form_->Button1, Qt::LeftButton);
-    QCOMPARE(form_->FocalLength->text(), QStringLiteral("6188"));
-    QCOMPARE(form_->Ratio->text(), QStringLiteral("30.9"));
+    QCOMPARE(form_->FocalLength->text(), kPlainFocalLength);
+    QCOMPARE(form_->Ratio->text(), kPlainRatio);
   }
 
   void failedCalculateKeepsResultsAndShowsTheMessage_data() {
@@ -171,8 +179,8 @@ class WindowTest : public QObject {
     QCOMPARE(box.buttonCount, 1);
     QVERIFY(box.okIsTheButton);
     QVERIFY(box.applicationModal);
-    QCOMPARE(form_->FocalLength->text(), QStringLiteral("6188"));
-    QCOMPARE(form_->Ratio->text(), QStringLiteral("30.9"));
+    QCOMPARE(form_->FocalLength->text(), kPlainFocalLength);
+    QCOMPARE(form_->Ratio->text(), kPlainRatio);
     // Back where the user was.
     QTRY_COMPARE(QApplication::activeWindow(), form_.get());
     QCOMPARE(QApplication::focusWidget(), form_->Button1);

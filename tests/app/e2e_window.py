@@ -51,6 +51,10 @@ from Xlib import X, Xatom, display as xdisplay, error as Xerror, protocol
 
 import synthetic_fits
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import xvfb  # noqa: E402  (the one way the project starts Xvfb)
+from xvfb import stop  # noqa: E402  (ends the server and every other process of the test's)
+
 PROGRAM = sys.argv[1]
 SCREENSHOT = sys.argv[2] if len(sys.argv) > 2 else None
 IMAGE_SCREENSHOT = sys.argv[3] if len(sys.argv) > 3 else None
@@ -79,23 +83,10 @@ def wait_for(what, probe, timeout=DEADLINE):
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-noreset", "-nolisten", "tcp"],
-        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=die_with_this_test)
-    os.close(write_end)
-    number = b""
-    end = time.monotonic() + DEADLINE
-    while not number.endswith(b"\n") and time.monotonic() < end:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
-        server.kill()
-        raise Failure("Xvfb did not start")
-    return server, ":" + number.decode().strip()
+    try:
+        return xvfb.start("1920x1080x24", "-noreset", timeout=DEADLINE)
+    except xvfb.NotStarted as error:
+        raise Failure(str(error)) from None
 
 
 def start_session_bus():
@@ -107,15 +98,6 @@ def start_session_bus():
         raise Failure("the session bus did not start")
     os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
     return bus
-
-
-def stop(process):
-    process.send_signal(signal.SIGTERM)
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 @contextlib.contextmanager
@@ -182,15 +164,22 @@ RATIO = (218, 203, 40, 21)
 X1E = (186, 36, 40, 21)
 
 
+# The plain case, as tests/PlainCase.h has it for the C++ tests: the nine
+# inputs in the window's tab order, the aperture first, and the two results.
+PLAIN_INPUTS = ("200", "100", "100", "400", "500", "2", "30", "9", "9")
+PLAIN_FOCAL_LENGTH = "6188"
+PLAIN_RATIO = "30.9"
+
+
 def type_the_plain_case(window):
     """The focus starts in X1e: the plain case typed from there with Tab
     between the boxes, ending in Aperture."""
     xdotool("windowfocus", "--sync", window.wid)
-    for text in ["100", "100", "400", "500", "2", "30", "9", "9"]:
+    for text in PLAIN_INPUTS[1:]:
         window.type(text)
         window.keys("Tab")
     window.keys("Tab")  # Calculate -> Aperture
-    window.type("200")
+    window.type(PLAIN_INPUTS[0])
 
 
 def copy_out_of(window, box):
@@ -326,13 +315,14 @@ def run(display):
         if SCREENSHOT:
             time.sleep(0.3)  # let the results paint
             subprocess.run(["import", "-window", wid, SCREENSHOT], check=True, timeout=DEADLINE)
-        check(copy_out_of(window, FOCAL_LENGTH) == "6188", "focal length 6188, copied from its box")
-        check(copy_out_of(window, RATIO) == "30.9", "focal ratio 30.9, copied from its box")
+        check(copy_out_of(window, FOCAL_LENGTH) == PLAIN_FOCAL_LENGTH,
+              f"focal length {PLAIN_FOCAL_LENGTH}, copied from its box")
+        check(copy_out_of(window, RATIO) == PLAIN_RATIO, f"focal ratio {PLAIN_RATIO}, copied from its box")
         window.type("123")
-        check(copy_out_of(window, RATIO) == "30.9", "the result box does not take typing")
+        check(copy_out_of(window, RATIO) == PLAIN_RATIO, "the result box does not take typing")
 
         application = wait_for("the program on the accessibility bus", accessible_program)
-        check(edit_text(application, "Star 1 pixel coordinates X") == "100", "X1e announced with its labels")
+        check(edit_text(application, "Star 1 pixel coordinates X") == PLAIN_INPUTS[1], "X1e announced with its labels")
         check_accessible_tree(application)
 
         window.click(*X1E)
@@ -353,8 +343,8 @@ def run(display):
         window.keys("Return")
         wait_for("the box to close", lambda: error_box(application) is None)
         check(edit_text(application, "Star 1 pixel coordinates X") == "abc", "the window ignored input under the box")
-        check(edit_text(application, "Equivalent Focal Length (mm)") == "6188" and
-              edit_text(application, "Overall Focal Ratio") == "30.9", "a failed Calculate keeps the results")
+        check(edit_text(application, "Equivalent Focal Length (mm)") == PLAIN_FOCAL_LENGTH and
+              edit_text(application, "Overall Focal Ratio") == PLAIN_RATIO, "a failed Calculate keeps the results")
         check(wait_for("the window to be active again", lambda: xdotool("getwindowfocus") == wid),
               "the window is active again")
         import pyatspi
@@ -699,9 +689,10 @@ def run_at_144_pixels_per_inch(display):
 
         type_the_plain_case(window)
         window.keys("shift+Tab", "Return")  # back to Calculate, and press it
-        check(wait_for("the results", lambda: edit_text(application, "Equivalent Focal Length (mm)") == "6188"),
-              "focal length 6188")
-        check(edit_text(application, "Overall Focal Ratio") == "30.9", "focal ratio 30.9")
+        check(wait_for("the results",
+                       lambda: edit_text(application, "Equivalent Focal Length (mm)") == PLAIN_FOCAL_LENGTH),
+              f"focal length {PLAIN_FOCAL_LENGTH}")
+        check(edit_text(application, "Overall Focal Ratio") == PLAIN_RATIO, f"focal ratio {PLAIN_RATIO}")
         check(end(program, wid, display) == 0, "closed again")
 
 
@@ -764,17 +755,16 @@ def plain_case_through_the_accessibility_bus():
     application = wait_for("the program on the accessibility bus", accessible_program)
     frame = wait_for("the window", lambda: application.childCount and application.getChildAtIndex(0))
     check(frame.getRole() == pyatspi.ROLE_FRAME and frame.name == "Quorvel", "the window opened on Wayland")
-    for name, text in (("Telecope Aperture (mm)", "200"), ("Star 1 pixel coordinates X", "100"),
-                       ("Star 1 pixel coordinates Y", "100"), ("Star 2 pixel coordinates X", "400"),
-                       ("Star 2 pixel coordinates Y", "500"), ("Separation of Stars Min", "2"),
-                       ("Separation of Stars Sec", "30"), ("CCD Pixel Size (uM) X", "9"),
-                       ("CCD Pixel Size (uM) Y", "9")):
+    names = ("Telecope Aperture (mm)", "Star 1 pixel coordinates X", "Star 1 pixel coordinates Y",
+             "Star 2 pixel coordinates X", "Star 2 pixel coordinates Y", "Separation of Stars Min",
+             "Separation of Stars Sec", "CCD Pixel Size (uM) X", "CCD Pixel Size (uM) Y")
+    for name, text in zip(names, PLAIN_INPUTS, strict=True):
         edit_box(application, name).queryEditableText().setTextContents(text)
     calculate = find(application, lambda a: a.name == "Calculate" and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
     calculate.queryAction().doAction(0)
-    check(wait_for("the results", lambda: edit_text(application, "Equivalent Focal Length (mm)") == "6188"),
-          "on Wayland: focal length 6188")
-    check(edit_text(application, "Overall Focal Ratio") == "30.9", "on Wayland: focal ratio 30.9")
+    check(wait_for("the results", lambda: edit_text(application, "Equivalent Focal Length (mm)") == PLAIN_FOCAL_LENGTH),
+          f"on Wayland: focal length {PLAIN_FOCAL_LENGTH}")
+    check(edit_text(application, "Overall Focal Ratio") == PLAIN_RATIO, f"on Wayland: focal ratio {PLAIN_RATIO}")
 
 
 def start_failing(env, wrapper=()):

@@ -13,6 +13,7 @@
 #include "errors/Exception.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
+#include "tests/calc/PlainOpticsInput.h"
 
 namespace quorvel::test {
 namespace {
@@ -30,7 +31,7 @@ TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
 #else
   std::mt19937_64 random(7);
   const FloatEnvironment original = ReadFloatEnvironment();
-  const OpticsResult plainResult = ComputeOptics({"200", "100", "100", "400", "500", "2", "30", "9", "9"});
+  const OpticsResult plainResult = ComputeOptics(PlainOpticsInput());
   for (int i = 0; i < 30000; ++i) {
     const FloatEnvironment caller = RandomFloatEnvironment(random);
     const std::string texts[9] = {RandomText(random), RandomText(random), RandomText(random),
@@ -54,7 +55,7 @@ TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
         case 1: FormatFixed(value, 3, 1); break;
         case 2: FormatFixed(doubleValue, 3, 0); break;
         default:
-          result = plain ? ComputeOptics({"200", "100", "100", "400", "500", "2", "30", "9", "9"})
+          result = plain ? ComputeOptics(PlainOpticsInput())
                          : ComputeOptics({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
                                           texts[6], texts[7], texts[8]});
       }

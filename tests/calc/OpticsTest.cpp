@@ -2,6 +2,7 @@
 // the first fault out, in the order the boxes are read.
 
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -9,34 +10,31 @@
 #include "Extended.h"
 #include "errors/Exception.h"
 #include "calc/Optics.h"
+#include "tests/PlainCase.h"
+#include "tests/calc/PlainOpticsInput.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel::test {
 namespace {
 
-// The plain case: stars 500 pixels apart, 9 um pixels, 2' 30", 200 mm.
-OpticsInput Plain() {
-  return {.Aperture = "200", .X1e = "100", .Y1e = "100", .X2e = "400", .Y2e = "500",
-          .SepMine = "2", .SepSece = "30", .PixXe = "9", .PixYe = "9"};
-}
-
+// The plain case with some of its boxes changed.
 template <typename Change>
 OpticsInput PlainWith(Change change) {
-  OpticsInput boxes = Plain();
+  OpticsInput boxes = PlainOpticsInput();
   change(boxes);
   return boxes;
 }
 
 struct Success {
   OpticsInput boxes;
-  const char* focalLength;
-  const char* ratio;
+  std::string_view focalLength;
+  std::string_view ratio;
   const char* why;
 };
 
 TEST(ComputeOptics, Results) {
   const Success cases[] = {
-      {Plain(), "6188", "30.9", "distance 500, pixel 0.009 mm, separation 150\""},
+      {PlainOpticsInput(), kPlainFocalLength, kPlainRatio, "distance 500, pixel 0.009 mm, separation 150\""},
       {{.Aperture = "254", .X1e = "512.5", .Y1e = "300", .X2e = "80.25", .Y2e = "610",
         .SepMine = "4", .SepSece = "12.5", .PixXe = "6.8", .PixYe = "7.4"},
        "3085", "12.1", "fractions and pixels that are not square"},
@@ -139,9 +137,9 @@ TEST(ComputeOptics, FirstFaultInReadingOrder) {
 TEST(ComputeOptics, AFailureLeavesNothingBehind) {
   EXPECT_THROW(ComputeOptics(PlainWith([](auto& b) { b.Aperture = "0"; })), EZeroDivide);
   EXPECT_THROW(ComputeOptics(PlainWith([](auto& b) { b.SepMine = "1e307"; })), EOverflow);
-  const OpticsResult result = ComputeOptics(Plain());
-  EXPECT_EQ(result.FocalLength, "6188");
-  EXPECT_EQ(result.Ratio, "30.9");
+  const OpticsResult result = ComputeOptics(PlainOpticsInput());
+  EXPECT_EQ(result.FocalLength, kPlainFocalLength);
+  EXPECT_EQ(result.Ratio, kPlainRatio);
 }
 
 TEST(ComputeOptics, ErrorKindsShareTheirBases) {

@@ -16,6 +16,7 @@
 #include "app/cli/Batch.h"
 #include "app/cli/InputOptions.h"
 #include "app/cli/OpticsCommand.h"
+#include "tests/PlainCase.h"
 
 namespace quorvel::cli {
 namespace {
@@ -37,8 +38,9 @@ test::Finished RunInMemory(std::vector<std::string> arguments) {
   return {out.str(), err.str(), exitCode};
 }
 
-const std::vector<std::string> kPlain = {"--aperture=200", "--x1=100",    "--y1=100",     "--x2=400",    "--y2=500",
-                                         "--sep-min=2",    "--sep-sec=30", "--pixel-x=9", "--pixel-y=9"};
+const std::vector<std::string> kPlain = test::PlainOptions();
+const std::string kPlainLine = test::PlainBatchLine();
+const std::string kPlainAnswer = test::PlainBatchAnswer();
 
 // getopt_long keeps where it stood between calls, a pointer into the previous
 // command line included; each row leaves it somewhere else, and the plain
@@ -57,7 +59,9 @@ TEST(OpticsCommandInMemory, EachCommandLineIsReadAfresh) {
     RunInMemory(c.before);
     const test::Finished plain = RunInMemory(kPlain);
     EXPECT_EQ(plain.ExitCode, kExitComputed) << c.why << ": " << plain.Err;
-    EXPECT_EQ(plain.Out, "Equivalent Focal Length (mm): 6188\nOverall Focal Ratio: 30.9\n") << c.why;
+    EXPECT_EQ(plain.Out, "Equivalent Focal Length (mm): " + std::string(test::kPlainFocalLength) +
+                             "\nOverall Focal Ratio: " + std::string(test::kPlainRatio) + "\n")
+        << c.why;
   }
 }
 
@@ -86,8 +90,8 @@ TEST(OpticsCommandInMemory, OutputThatNeverArrivesFails) {
   } cases[] = {
       {kPlain, "", true, "results that fill the buffer"},
       {{"--version"}, "", true, "even what is no calculation"},
-      {{"--batch"}, "200\t100\t100\t400\t500\t2\t30\t9\t9\n", true, "one batch line, lost only when flushed"},
-      {{"--batch"}, "200\t100\t100\t400\t500\t2\t30\t9\t9\n200\t100\t100\t400\t500\t2\t30\t9\t9\n", false,
+      {{"--batch"}, kPlainLine, true, "one batch line, lost only when flushed"},
+      {{"--batch"}, kPlainLine + kPlainLine, false,
        "a batch answer that did not fit, though the flush then succeeds"},
   };
   for (const auto& c : cases) {
@@ -131,9 +135,7 @@ class RefusesOnce : public std::streambuf {
 };
 
 TEST(OpticsCommandInMemory, NoAnswerFollowsOneTornByAFailedWrite) {
-  std::istringstream in(
-      "200\t100\t100\t400\t500\t2\t30\t9\t9\n200\t100\t100\t400\t500\t2\t30\t9\t9\n"
-      "200\t100\t100\t400\t500\t2\t30\t9\t9\n200\t100\t100\t400\t500\t2\t30\t9\t9\n");
+  std::istringstream in(kPlainLine + kPlainLine + kPlainLine + kPlainLine);
   RefusesOnce device;
   std::ostream out(&device);
   std::ostringstream err;
@@ -141,7 +143,7 @@ TEST(OpticsCommandInMemory, NoAnswerFollowsOneTornByAFailedWrite) {
   EXPECT_EQ(err.str(), "quorvel-optics: write error\n");
   // The second answer fills the buffer and is torn there; the third and fourth
   // must not follow it, one line off from their inputs.
-  EXPECT_EQ(device.Everything(), "6188\t30.9\n6188\t3");
+  EXPECT_EQ(device.Everything(), (kPlainAnswer + kPlainAnswer).substr(0, 16));  // 16: the device's buffer
 }
 
 // Input as a terminal gives it: a line at a time, and nothing more at hand
@@ -170,10 +172,10 @@ class TypedLines : public std::streambuf {
 
 TEST(OpticsCommandInMemory, ABatchAnswersEachLineBeforeReadingTheNext) {
   std::ostringstream out, err;
-  TypedLines typed({"200\t100\t100\t400\t500\t2\t30\t9\t9\n", "too few\n", "200\t1\t1\t1\t1\t0\t0\t9\t9\n"}, out);
+  TypedLines typed({kPlainLine, "too few\n", "200\t1\t1\t1\t1\t0\t0\t9\t9\n"}, out);
   std::istream in(&typed);
   EXPECT_EQ(RunCommand({"--batch"}, in, out, err), kExitFailed);
-  const std::string first = "6188\t30.9\n";
+  const std::string first = kPlainAnswer;
   const std::string second = "Expected 9 tab-separated fields, found 1.\n";
   EXPECT_EQ(typed.seenBeforeEachRead, (std::vector<std::string>{"", first, first + second}));
   EXPECT_EQ(out.str(), first + second + "Invalid floating point operation.\n");
@@ -202,11 +204,11 @@ class ThrowsAfterOneLine : public std::streambuf {
 // the error is said after it: it is neither taken for the end of the input
 // nor lets the program end without its answers.
 TEST(OpticsCommandInMemory, AnErrorInTheBatchKeepsTheAnswersBeforeIt) {
-  ThrowsAfterOneLine lines("200\t100\t100\t400\t500\t2\t30\t9\t9\n");
+  ThrowsAfterOneLine lines(kPlainLine);
   std::istream in(&lines);
   std::ostringstream out, err;
   EXPECT_EQ(RunCommand({"--batch"}, in, out, err), kExitFailed);
-  EXPECT_EQ(out.str(), "6188\t30.9\n");
+  EXPECT_EQ(out.str(), kPlainAnswer);
   EXPECT_EQ(err.str(), "quorvel-optics: memory exhausted\n");
 }
 
@@ -227,7 +229,8 @@ TEST(SplitFields, FindsEveryTabAndOnlyTabs) {
       {"1234567\t89", 2, {"1234567", "89"}, "the last character of the first word"},
       {"12345678\t9", 2, {"12345678", "9"}, "the first character after it"},
       {"\t\t\t\t\t\t\t\t", 9, {"", "", "", "", "", "", "", "", ""}, "a word of tabs: nine empty fields"},
-      {"200\t100\t100\t400\t500\t2\t30\t9\t9", 9, {"200", "100", "100", "400", "500", "2", "30", "9", "9"}, "the plain case"},
+      {kPlainLine.substr(0, kPlainLine.size() - 1), 9, {test::kPlainInputs.begin(), test::kPlainInputs.end()},
+       "the plain case, without its line end"},
       {"1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11", 11, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "more than nine: only nine kept, all counted"},
       {"\x08\x0B\x01\x89\t\x08\x19\x49\xC9", 2, {"\x08\x0B\x01\x89", "\x08\x19\x49\xC9"},
        "a bit away from a tab, or the top bit set, is no tab, even just after one"},

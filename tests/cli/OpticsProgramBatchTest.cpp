@@ -16,6 +16,7 @@
 
 #include "OpticsProgram.h"
 #include "app/cli/Batch.h"
+#include "tests/PlainCase.h"
 
 namespace quorvel::test {
 namespace {
@@ -24,7 +25,8 @@ using testing::Eq;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-const std::string kPlainLine = "200\t100\t100\t400\t500\t2\t30\t9\t9\n";  // answered "6188\t30.9"
+const std::string kPlainLine = test::PlainBatchLine();
+const std::string kPlainAnswer = test::PlainBatchAnswer();
 const std::string kOtherLine = "254\t512.5\t300\t80.25\t610\t4\t12.5\t6.8\t7.4\n";  // answered "3085\t12.1"
 
 std::string Repeated(const std::string& text, int times) {
@@ -92,7 +94,7 @@ TEST_F(OpticsBatch, AFailedReadIsReportedAfterTheAnswers) {
     SCOPED_TRACE(c.why);
     const Finished finished = RunChild(OpticsCommand(c.arguments), "", kPlainLine, c.streams);
     const bool readsStandardInputAfter = c.arguments.back() == "-";
-    EXPECT_EQ(finished.Out, readsStandardInputAfter ? "6188\t30.9\n" : "");
+    EXPECT_EQ(finished.Out, readsStandardInputAfter ? kPlainAnswer : "");
     EXPECT_EQ(finished.Err, c.err);
     EXPECT_EQ(finished.ExitCode, 1);
   }
@@ -103,7 +105,7 @@ TEST_F(OpticsBatch, AFailedReadIsReportedAfterTheAnswers) {
 TEST_F(OpticsBatch, ANonBlockingPipeIsWaitedOn) {
   const Finished finished = RunChild(OpticsCommand({"--batch"}), "", kPlainLine + kOtherLine + kPlainLine,
                                      InputFrom(ChildStreams::Input::SlowPipe));
-  EXPECT_EQ(finished.Out, "6188\t30.9\n3085\t12.1\n6188\t30.9\n");
+  EXPECT_EQ(finished.Out, kPlainAnswer + "3085\t12.1\n" + kPlainAnswer);
   EXPECT_EQ(finished.Err, "");
   EXPECT_EQ(finished.ExitCode, 0);
 }
@@ -118,14 +120,14 @@ TEST_F(OpticsBatch, ALineOverTheLimitIsAnsweredAndTheRunGoesOn) {
     std::string out;
     const char* why;
   } cases[] = {
-      {kPlainLine + LongLine(cli::kMaxLineLength) + kOtherLine, "6188\t30.9\n" + oneField + "3085\t12.1\n",
+      {kPlainLine + LongLine(cli::kMaxLineLength) + kOtherLine, kPlainAnswer + oneField + "3085\t12.1\n",
        "as long as allowed: read whole"},
-      {kPlainLine + LongLine(cli::kMaxLineLength + 1) + kOtherLine, "6188\t30.9\n" + tooLong + "3085\t12.1\n",
+      {kPlainLine + LongLine(cli::kMaxLineLength + 1) + kOtherLine, kPlainAnswer + tooLong + "3085\t12.1\n",
        "one byte longer"},
-      {kPlainLine + std::string(cli::kMaxLineLength + 1, 'a'), "6188\t30.9\n" + tooLong,
+      {kPlainLine + std::string(cli::kMaxLineLength + 1, 'a'), kPlainAnswer + tooLong,
        "too long and the last line, without a line end"},
       {kPlainLine + LongLine(3 * cli::kMaxLineLength + 5) + LongLine(cli::kMaxLineLength + 1) + kOtherLine,
-       "6188\t30.9\n" + tooLong + tooLong + "3085\t12.1\n", "several times the limit, and two such lines in a row"},
+       kPlainAnswer + tooLong + tooLong + "3085\t12.1\n", "several times the limit, and two such lines in a row"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -158,7 +160,7 @@ TEST_F(OpticsBatch, ALongLineTakesNoMoreMemoryThanTheLimit) {
   const Finished finished =
       RunChild(OpticsCommand({"--batch"}), "", "", InputFrom(ChildStreams::Input::Path, path));
   std::remove(path.c_str());
-  EXPECT_EQ(finished.Out, "6188\t30.9\nLine longer than " + std::to_string(cli::kMaxLineLength) +
+  EXPECT_EQ(finished.Out, kPlainAnswer + "Line longer than " + std::to_string(cli::kMaxLineLength) +
                               " bytes.\n3085\t12.1\nExpected 9 tab-separated fields, found 1.\n");
   EXPECT_EQ(finished.ExitCode, 1);
   // Well above what the line adds (the limit, and the sanitizers' own share
@@ -240,9 +242,9 @@ TEST_F(OpticsBatch, ForScripts) {
   const std::string german = "200\t100\t100\t400\t500\t2,5\t0\t9\t9\n";
   const Case cases[] = {
       {"files in order, standard input for -; comments and blank lines get no answer", {"--batch", second, "-", first},
-       "", "#\n" + kPlainLine, Eq("3085\t12.1\n6188\t30.9\n6188\t30.9\n"), Eq(""), 0},
+       "", "#\n" + kPlainLine, Eq("3085\t12.1\n" + kPlainAnswer + kPlainAnswer), Eq(""), 0},
       {"a file written with a point, read under the comma locale", {"--batch", "--decimal-mark=.", first}, kGerman, "",
-       Eq("6188\t30.9\n"), Eq(""), 0},
+       Eq(kPlainAnswer), Eq(""), 0},
       {"and the other way round", {"--batch", "--decimal-mark", ","}, "", german, Eq("6188\t30,9\n"), Eq(""), 0},
       {"the locale's mark stays the default", {"--batch"}, kGerman, german, Eq("6188\t30,9\n"), Eq(""), 0},
       {"--decimal-mark for one calculation too",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OpticsProgram.h"
+#include "tests/PlainCase.h"
 
 namespace quorvel::test {
 namespace {
@@ -21,14 +22,12 @@ using testing::Matcher;
 using testing::StartsWith;
 
 
-// The window's plain case (stars 500 pixels apart, 9 um pixels, 2' 30",
-// 200 mm) as options, with any of them replaced or left out.
+// The window's plain case (tests/PlainCase.h) as options, with any of them
+// replaced or left out.
 std::vector<std::string> Plain(const std::vector<std::string>& changes = {}, const std::string& without = "") {
   std::vector<std::string> arguments;
-  for (const char* option : {"--aperture=200", "--x1=100", "--y1=100", "--x2=400", "--y2=500", "--sep-min=2",
-                             "--sep-sec=30", "--pixel-x=9", "--pixel-y=9"}) {
-    const std::string name = std::string(option).substr(0, std::string(option).find('='));
-    if (name != without) arguments.emplace_back(option);
+  for (const std::string& option : test::PlainOptions()) {
+    if (option.substr(0, option.find('=')) != without) arguments.push_back(option);
   }
   arguments.insert(arguments.end(), changes.begin(), changes.end());  // the last one counts
   return arguments;
@@ -45,7 +44,8 @@ class OpticsProgram : public testing::Test {
 
 TEST_F(OpticsProgram, OneCalculation) {
   const Case cases[] = {
-      {"the window's plain case, with the window's labels", Plain(), "", "", Eq(Results("6188", "30.9")), Eq(""), 0},
+      {"the window's plain case, with the window's labels", Plain(), "", "",
+       Eq(Results(std::string(test::kPlainFocalLength), std::string(test::kPlainRatio))), Eq(""), 0},
       {"no two inputs can be swapped unseen: every value differs, and each is given as the next argument",
        {"--aperture", "254", "--x1", "512.5", "--y1", "300", "--x2", "80.25", "--y2", "610", "--sep-min", "4",
         "--sep-sec", "12.5", "--pixel-x", "6.8", "--pixel-y", "7.4"},
@@ -124,14 +124,14 @@ TEST_F(OpticsProgram, Batch) {
   const Case cases[] = {
       {"good and bad lines: each answered in order, the bad ones saying why; blank lines and comments are not",
        {"--batch"}, "",
-       "200\t100\t100\t400\t500\t2\t30\t9\t9\n"
+       test::PlainBatchLine() +
        "\n"
        "# aperture\tx1\n"
        "200\t100\t100\t400\t500\n"
        "200\t100\t100\t400\t500\t0\t0\t9\t9\n"
        "254\t512.5\t300\t80.25\t610\t4\t12.5\t6.8\t7.4\t\n"
        "254\t512.5\t300\t80.25\t610\t4\t12.5\t6.8\t7.4\n",
-       Eq("6188\t30.9\n"
+       Eq(test::PlainBatchAnswer() +
           "Expected 9 tab-separated fields, found 5.\n"
           "Floating point division by zero.\n"
           "Expected 9 tab-separated fields, found 10.\n"

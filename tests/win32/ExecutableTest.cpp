@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "app/core/TFORM1.h"
 #include "app/win32/ControlIds.h"
 #include "tests/BuildTreePaths.h"
+#include "tests/PlainCase.h"
 
 namespace {
 
@@ -243,10 +246,11 @@ class ExecutableTest : public testing::Test {
     SendMessageA(Box(name), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
   }
   void TypeThePlainCase() {
-    const std::pair<const char*, const char*> boxes[] = {
-        {"Aperture", "200"}, {"X1e", "100"}, {"Y1e", "100"}, {"X2e", "400"}, {"Y2e", "500"},
-        {"SepMine", "2"},    {"SepSece", "30"}, {"PixXe", "9"}, {"PixYe", "9"}};
-    for (const auto& [name, text] : boxes) Type(name, text);
+    const char* const boxes[] = {"Aperture", "X1e", "Y1e", "X2e", "Y2e", "SepMine", "SepSece", "PixXe", "PixYe"};
+    static_assert(std::size(boxes) == quorvel::test::kPlainInputs.size());
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+      Type(boxes[i], std::string(quorvel::test::kPlainInputs[i]).c_str());
+    }
   }
   // Focus to Calculate with Tab from the last input box, then Enter.
   void CalculateWithKeys() {
@@ -346,15 +350,15 @@ TEST_F(ExecutableTest, EnterOnCalculateFillsTheResultsAndEnterElsewhereDoesNothi
   EXPECT_EQ(NameOf(program_->Focus()), "X1e");
 
   CalculateWithKeys();
-  EXPECT_TRUE(WaitUntil([&] { return TextOf(Box("FocalLength")) == "6188"; }));
-  EXPECT_EQ(TextOf(Box("FocalLength")), "6188");
-  EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(Box("FocalLength")) == quorvel::test::kPlainFocalLength; }));
+  EXPECT_EQ(TextOf(Box("FocalLength")), quorvel::test::kPlainFocalLength);
+  EXPECT_EQ(TextOf(Box("Ratio")), quorvel::test::kPlainRatio);
 }
 
 TEST_F(ExecutableTest, AFailedCalculateShowsTheErrorBoxAndKeepsTheResults) {
   TypeThePlainCase();
   CalculateWithKeys();
-  ASSERT_TRUE(WaitUntil([&] { return TextOf(Box("Ratio")) == "30.9"; }));
+  ASSERT_TRUE(WaitUntil([&] { return TextOf(Box("Ratio")) == quorvel::test::kPlainRatio; }));
 
   Type("X2e", "4OO");
   SetForegroundWindow(form_);
@@ -369,8 +373,8 @@ TEST_F(ExecutableTest, AFailedCalculateShowsTheErrorBoxAndKeepsTheResults) {
   EXPECT_TRUE(ShowsIcon(IconControl(box), LoadIconA(nullptr, MAKEINTRESOURCEA(32513))))  // IDI_HAND
       << "the system's stop icon";
   EXPECT_FALSE(IsWindowEnabled(form_)) << "the window is disabled while the box is up";
-  EXPECT_EQ(TextOf(Box("FocalLength")), "6188");
-  EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
+  EXPECT_EQ(TextOf(Box("FocalLength")), quorvel::test::kPlainFocalLength);
+  EXPECT_EQ(TextOf(Box("Ratio")), quorvel::test::kPlainRatio);
 
   SetForegroundWindow(box);
   Press(VK_RETURN);
@@ -378,8 +382,8 @@ TEST_F(ExecutableTest, AFailedCalculateShowsTheErrorBoxAndKeepsTheResults) {
   ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(form_) != FALSE; }));
   EXPECT_TRUE(WaitUntil([&] { return program_->Focus() == Box("Button1"); }))
       << "the focus is back where it was: " << NameOf(program_->Focus());
-  EXPECT_EQ(TextOf(Box("FocalLength")), "6188") << "a failed Calculate leaves the results";
-  EXPECT_EQ(TextOf(Box("Ratio")), "30.9");
+  EXPECT_EQ(TextOf(Box("FocalLength")), quorvel::test::kPlainFocalLength) << "a failed Calculate leaves the results";
+  EXPECT_EQ(TextOf(Box("Ratio")), quorvel::test::kPlainRatio);
 }
 
 // A typed text the error quotes is shown as its characters: the system's box

@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cwchar>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "app/win32/fQuorvel.h"
 #include "calc/NumberText.h"
 #include "tests/BuildTreePaths.h"
+#include "tests/PlainCase.h"
 #include "tests/win32/fakecamera/FakeCameraControl.h"
 
 namespace {
@@ -73,11 +76,12 @@ class WindowTest : public testing::Test {
     quorvel::LoadDecimalMark();
   }
   void TypeThePlainCase() {
-    const std::pair<HWND, const char*> boxes[] = {
-        {form_->Aperture, "200"}, {form_->X1e, "100"},    {form_->Y1e, "100"},
-        {form_->X2e, "400"},      {form_->Y2e, "500"},    {form_->SepMine, "2"},
-        {form_->SepSece, "30"},   {form_->PixXe, "9"},    {form_->PixYe, "9"}};
-    for (const auto& [box, text] : boxes) SetWindowTextA(box, text);
+    const HWND boxes[] = {form_->Aperture, form_->X1e,     form_->Y1e,   form_->X2e,  form_->Y2e,
+                          form_->SepMine,  form_->SepSece, form_->PixXe, form_->PixYe};
+    static_assert(std::size(boxes) == quorvel::test::kPlainInputs.size());
+    for (std::size_t i = 0; i < std::size(boxes); ++i) {
+      SetWindowTextA(boxes[i], std::string(quorvel::test::kPlainInputs[i]).c_str());
+    }
   }
   // The handlers are called directly, not through a click: an error then
   // fails the test instead of waiting in an error box that nobody closes.
@@ -96,13 +100,13 @@ TEST_F(WindowTest, SettingsChangeSwitchesToTheUsersSeparator) {
   quorvel::LoadDecimalMark();
   TypeThePlainCase();
   Calculate();
-  ASSERT_EQ(TextOf(form_->Ratio), "30.9");
+  ASSERT_EQ(TextOf(form_->Ratio), quorvel::test::kPlainRatio);
 
   SendMessageA(application_->Handle(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>("intl"));
   EXPECT_EQ(quorvel::DecimalMark, ',');
   Calculate();
-  EXPECT_EQ(TextOf(form_->FocalLength), "6188");
-  EXPECT_EQ(TextOf(form_->Ratio), "30,9") << "written with the new separator";
+  EXPECT_EQ(TextOf(form_->FocalLength), quorvel::test::kPlainFocalLength);
+  EXPECT_EQ(TextOf(form_->Ratio), quorvel::test::kPlainRatioWithComma) << "written with the new separator";
   SetWindowTextA(form_->PixXe, "9,0");
   Calculate();
   EXPECT_EQ(TextOf(form_->Ratio), "30,9") << "and read with it";
