@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "calc/Extended.h"
+#include "extended/Extended.h"
 
 namespace quorvel::detail {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "calc/DecimalForm.h"
-#include "calc/ExtendedScope.h"
+#include "extended/ExtendedScope.h"
 #include "calc/ReadNumber.h"
 
 namespace quorvel {

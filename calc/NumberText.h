@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/Extended.h"
+#include "extended/Extended.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "calc/ExtendedScope.h"
+#include "extended/ExtendedScope.h"
 #include "calc/NumberText.h"
 #include "calc/ReadNumber.h"
 #include "errors/Exception.h"

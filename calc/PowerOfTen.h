@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "calc/Extended.h"
+#include "extended/Extended.h"
 
 namespace quorvel::detail {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "calc/Extended.h"
-#include "calc/ExtendedScope.h"
+#include "extended/Extended.h"
+#include "extended/ExtendedScope.h"
 #include "calc/PowerOfTen.h"
 
 namespace quorvel::detail {

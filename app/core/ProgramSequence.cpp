@@ -1,6 +1,6 @@
 #include "app/core/ProgramSequence.h"
 
-#include "calc/FloatingPoint.h"
+#include "extended/FloatingPoint.h"
 #include "calc/NumberText.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "calc/Extended.h"
+#include "extended/Extended.h"
 
 namespace quorvel::test {
 

@@ -12,7 +12,7 @@
 
 #include "Extended.h"
 #include "calc/DecimalForm.h"
-#include "calc/ExtendedScope.h"
+#include "extended/ExtendedScope.h"
 #include "calc/NumberText.h"
 #include "tests/calc/DecimalMarkScope.h"
 

@@ -9,7 +9,7 @@
 
 #include <mpfr.h>
 
-#include "calc/SoftExtended.h"
+#include "extended/SoftExtended.h"
 
 namespace quorvel::test {
 

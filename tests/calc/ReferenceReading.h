@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "calc/Extended.h"
+#include "extended/Extended.h"
 
 #if LDBL_MANT_DIG == 64
 #include <locale.h>

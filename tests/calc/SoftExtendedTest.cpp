@@ -20,7 +20,7 @@
 #include <mpfr.h>
 
 #include "MpfrExtended.h"
-#include "calc/SoftExtended.h"
+#include "extended/SoftExtended.h"
 
 namespace quorvel::soft {
 

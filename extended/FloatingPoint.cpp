@@ -1,4 +1,4 @@
-#include "calc/FloatingPoint.h"
+#include "extended/FloatingPoint.h"
 
 namespace quorvel {
 

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "calc/Extended.h"
-#include "calc/FloatingPoint.h"
+#include "extended/Extended.h"
+#include "extended/FloatingPoint.h"
 
 namespace quorvel::detail {
 

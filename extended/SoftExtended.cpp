@@ -1,4 +1,4 @@
-#include "calc/SoftExtended.h"
+#include "extended/SoftExtended.h"
 
 #include <algorithm>
 #include <array>

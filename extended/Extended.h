@@ -1,7 +1,7 @@
 #pragma once
 // The number the conversions and the calculation compute in: the x87's 80-bit
 // extended format, 64-bit significand, rounding to nearest. The arithmetic
-// in calc/ is written once over the names below, for either of two types:
+// of calc/ is written once over the names below, for either of two types:
 // - on x86, `long double` on the x87 itself, the fastest;
 // - elsewhere, or where the build asks for it (QUORVEL_SOFT_EXTENDED=1), the
 //   software type of SoftExtended.h, which gives the same bits with integer
@@ -10,7 +10,7 @@
 // Besides this header, two files branch on the type, where the types differ in
 // state or in cost rather than in results: ExtendedScope.h (the x87 has a
 // control word and flags to set and hand back; the software type has none)
-// and ReadNumber.cpp (the software type reads long mantissas on integers
+// and calc/ReadNumber.cpp (the software type reads long mantissas on integers
 // first, where the x87's own multiply and add is quicker).
 //
 // Conversions are explicit everywhere, so that the code reads the same for
@@ -31,7 +31,7 @@
 #error "the x87 extended type needs an x86 processor: build with QUORVEL_SOFT_EXTENDED=1"
 #endif
 
-#include "calc/SoftExtended.h"
+#include "extended/SoftExtended.h"
 
 namespace quorvel {
 

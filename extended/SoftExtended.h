@@ -116,4 +116,4 @@ Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor);
 
 }  // namespace quorvel::soft
 
-#include "calc/SoftExtendedInline.h"
+#include "extended/SoftExtendedInline.h"
