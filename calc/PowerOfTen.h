@@ -14,6 +14,7 @@
 namespace quorvel::detail {
 
 // 10^k, k = 0..31
+// clang-format off
 inline constexpr Extended kUnitPowers[32] = {
     MakeExtended(0x8000000000000000, -63), MakeExtended(0xA000000000000000, -60),
     MakeExtended(0xC800000000000000, -57), MakeExtended(0xFA00000000000000, -54),
@@ -32,8 +33,10 @@ inline constexpr Extended kUnitPowers[32] = {
     MakeExtended(0x813F3978F8940984, 30), MakeExtended(0xA18F07D736B90BE5, 33),
     MakeExtended(0xC9F2C9CD04674EDF, 36), MakeExtended(0xFC6F7C4045812296, 39),
 };
+// clang-format on
 
 // 10^(32k), k = 1..15 (index 0 unused)
+// clang-format off
 inline constexpr Extended kMiddlePowers[16] = {
     Extended(), MakeExtended(0x9DC5ADA82B70B59E, 43),
     MakeExtended(0xC2781F49FFCFA6D5, 149), MakeExtended(0xEFB3AB16C59B14A3, 255),
@@ -44,8 +47,10 @@ inline constexpr Extended kMiddlePowers[16] = {
     MakeExtended(0xC4C5E310AEF8AA17, 1212), MakeExtended(0xF28A9C07E9B09C59, 1318),
     MakeExtended(0x957A4AE1EBF7F3D4, 1425), MakeExtended(0xB83ED8DC0795A262, 1531),
 };
+// clang-format on
 
 // 10^(512k), k = 1..9 (index 0 unused)
+// clang-format off
 inline constexpr Extended kHighPowers[10] = {
     Extended(), MakeExtended(0xE319A0AEA60E91C7, 1637),
     MakeExtended(0xC976758681750C17, 3338), MakeExtended(0xB2B8353B3993A7E4, 5039),
@@ -53,6 +58,7 @@ inline constexpr Extended kHighPowers[10] = {
     MakeExtended(0xF9895D25D88B5A8B, 10141), MakeExtended(0xDD5DC8A2BF27F3F8, 11842),
     MakeExtended(0xC46052028A20979B, 13543), MakeExtended(0xAE3511626ED559F0, 15244),
 };
+// clang-format on
 
 // Below this the result is zero without any arithmetic (10^-5120 is far under
 // the smallest extended subnormal for any value the conversions scale).

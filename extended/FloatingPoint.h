@@ -21,11 +21,13 @@
 namespace quorvel::fpu {
 
 // x87 control word.
+// clang-format off
 inline constexpr std::uint16_t kX87MaskAll = 0x003F;       // IM DM ZM OM UM PM
 inline constexpr std::uint16_t kX87AlwaysOne = 0x0040;     // reserved bit 6
 inline constexpr std::uint16_t kX87Precision64 = 0x0300;   // PC = 11
 inline constexpr std::uint16_t kX87RoundingBits = 0x0C00;  // RC; 00 is to nearest
 inline constexpr std::uint16_t kX87Calculation = kX87AlwaysOne | kX87Precision64 | kX87MaskAll;  // 0x037F
+// clang-format on
 // x87 status word: the exception flags, stack fault and error summary.
 inline constexpr std::uint16_t kX87FlagBits = 0x00FF;
 // SSE control/status register: the six masks; rounding 00 (to nearest), and

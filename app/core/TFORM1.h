@@ -95,6 +95,7 @@ constexpr Window MainWindow() {
 
 }  // namespace detail
 
+// clang-format off
 inline constexpr auto TFORM1 = MakeDescription(
     detail::MainWindow(),
     std::to_array<Component>({
@@ -127,6 +128,7 @@ inline constexpr auto TFORM1 = MakeDescription(
         detail::Result("Ratio", {218, 203, 40, 21}, 11),
         detail::HiddenButton(),
     }));
+// clang-format on
 
 // The type of the main window's description: what a front end's TForm1 is
 // built from (tests build it from altered copies).

@@ -59,6 +59,7 @@ TEST_F(CalculateIntoTest, EachBoxReachesItsOwnInput) {
     const char* focalLength;
     const char* ratio;
   };
+  // clang-format off
   const Case cases[] = {
       {&FakeWindow::Aperture, "100", "6188", "61.9"},
       {&FakeWindow::X1e, "400", "4950", "24.8"},   // distance 400
@@ -68,6 +69,7 @@ TEST_F(CalculateIntoTest, EachBoxReachesItsOwnInput) {
       {&FakeWindow::PixXe, "7", "5500", "27.5"},    // mean pixel 8 um
       {&FakeWindow::PixYe, "13", "7563", "37.8"},   // mean pixel 11 um
   };
+  // clang-format on
   for (const Case& c : cases) {
     FakeWindow changed;
     changed.*c.box = c.text;

@@ -28,6 +28,7 @@ TEST_P(FullStop, AppendedOnlyAfterBytesThatSortAfterFullStop) {
   EXPECT_EQ(WithFullStop(GetParam().message), GetParam().shown) << GetParam().why;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rule, FullStop,
     testing::Values(
@@ -47,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullStopCase{"", "", "an empty message stays empty"},
         FullStopCase{"caf\xE9", "caf\xE9.", "an 8-bit letter compares unsigned, so it sorts after '.'"},
         FullStopCase{"caf\xC3\xA9", "caf\xC3\xA9.", "so does the last byte of a UTF-8 letter"}));
+// clang-format on
 
 TEST(ErrorBoxText, DropsTheSilentKindAndEverythingDerivedFromIt) {
   struct EUserCancelled : EAbort {

@@ -25,6 +25,7 @@ struct TextCase {
 };
 
 TEST(MeasuredTexts, AreWhatTheUserWouldTypeWithTheirDecimalMark) {
+  // clang-format off
   const TextCase cases[] = {
       {"a coordinate, to 0.01 pixel", '.', [] { return CoordinateText(1400.1234); }, "1400.12"},
       {"the same with a decimal comma", ',', [] { return CoordinateText(1400.1234); }, "1400,12"},
@@ -39,6 +40,7 @@ TEST(MeasuredTexts, AreWhatTheUserWouldTypeWithTheirDecimalMark) {
       {"the field of view, to 0.1 each way", '.', [] { return FieldOfViewText({28.14, 18.66}); }, "28.1 x 18.7"},
       {"a focal length, whole millimetres", '.', [] { return FocalLengthText(6187.95); }, "6188"},
   };
+  // clang-format on
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.why);
     const test::DecimalMarkScope mark(c.mark);

@@ -21,6 +21,7 @@ struct Case {
 };
 
 TEST(WindowCommandLine, ReadsTheRestOfTheCommandLine) {
+  // clang-format off
   const Case cases[] = {
       {"no arguments: the window alone", {}, Request::OpenWindow, ""},
       {"one image", {"m57.fits"}, Request::OpenWindow, "m57.fits"},
@@ -34,6 +35,7 @@ TEST(WindowCommandLine, ReadsTheRestOfTheCommandLine) {
       {"an unknown short option, named by its letter", {"-z"}, Request::Mistake, "invalid option -- 'z'"},
       {"two images", {"a.fits", "b.fits"}, Request::Mistake, "extra operand 'b.fits'"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const WindowCommandLine line = ReadWindowCommandLine(c.arguments);

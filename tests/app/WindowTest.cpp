@@ -267,6 +267,7 @@ class WindowTest : public QObject {
   void errorBoxAppliesTheFullStopRule_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
+    // clang-format off
     QTest::newRow("letter") << "Camera not found" << "Camera not found.";
     QTest::newRow("colon") << "Reason:" << "Reason:.";
     QTest::newRow("full stop") << "Done." << "Done.";
@@ -275,6 +276,7 @@ class WindowTest : public QObject {
     QTest::newRow("empty") << "" << "";
     QTest::newRow("a tag") << "Missing <address> entry" << "Missing <address> entry.";
     QTest::newRow("markup") << "Shutter <font color=#ff0000>jammed</font>" << "Shutter <font color=#ff0000>jammed</font>.";
+    // clang-format on
   }
   void errorBoxAppliesTheFullStopRule() {
     QFETCH(QString, message);

@@ -33,6 +33,7 @@ struct Success {
 };
 
 TEST(ComputeOptics, Results) {
+  // clang-format off
   const Success cases[] = {
       {PlainOpticsInput(), kPlainFocalLength, kPlainRatio, "distance 500, pixel 0.009 mm, separation 150\""},
       {{.Aperture = "254", .X1e = "512.5", .Y1e = "300", .X2e = "80.25", .Y2e = "610",
@@ -56,6 +57,7 @@ TEST(ComputeOptics, Results) {
       {PlainWith([](auto& b) { b.SepMine = "0", b.SepSece = "1e-13"; }), "9.281925E18", "46409625000000000.0",
        "a focal length of 10^18 or more is written in scientific form"},
   };
+  // clang-format on
   for (const Success& c : cases) {
     const OpticsResult result = ComputeOptics(c.boxes);
     EXPECT_EQ(result.FocalLength, c.focalLength) << c.why;

@@ -373,12 +373,14 @@ TEST(SoftExtendedVersusX87, SubnormalAndOverflowBoundaries) {
 // Zeros, infinities, NaNs and the encodings no operation makes, each against
 // each in both positions: signed zeros, invalid operations, which NaN wins,
 // quieting, and when the denormal and division-by-zero flags are raised.
+// clang-format off
 const Extended kSpecialValues[] = {
     kPlusZero, kMinusZero, kOne, Minus(kOne), kInfinity, Minus(kInfinity), kMinSubnormal, Minus(kMaxSubnormal),
     kMinNormal, kMaxFinite, Minus(kMaxFinite), kQuietNaN, Minus(kQuietNaN), Bits(0x7FFF, 0xC000000000000124),
     kSignallingNaN, Minus(kSignallingNaN), Bits(0xFFFF, 0x8000000000000124), kIndefinite, kPseudoDenormal,
     Minus(kPseudoDenormal), kUnnormal, kPseudoZero, kPseudoInfinity, kPseudoNaN,
 };
+// clang-format on
 
 TEST(SoftExtendedVersusX87, SpecialValuesInEveryPosition) {
   for (const Extended a : kSpecialValues) {
@@ -672,12 +674,14 @@ TEST(SoftExtendedVersusMpfr, RandomOperands) {
 // The rounding edges of the x87 tests, where MPFR can tell the result.
 TEST(SoftExtendedVersusMpfr, BoundaryOperands) {
   const ExtendedExponentRange range;
+  // clang-format off
   const Extended values[] = {
       kPlusZero, kMinusZero, kOne, kOneAndAHalf, kTwo, kHalf, kInfinity, Minus(kInfinity), kMinSubnormal,
       kMaxSubnormal, kMinNormal, kMaxFinite, Normal(kTop | 1, -63), Normal(~std::uint64_t{0}, -63),
       Normal(kTop | 1, -64), Normal(~std::uint64_t{0} - 1, -16445), Normal(kTop, 16383 - 127), Normal(kTop, -127),
       Normal(0xFFFFFFFFFFFFFC00, 960), Normal(~std::uint64_t{0}, -1022 - 64), Normal(kTop, -1075 - 63),
   };
+  // clang-format on
   for (const Extended a : values) {
     for (const Extended b : values) {
       for (const Operation& operation : kMpfrOperations) {
@@ -731,10 +735,12 @@ __extension__ typedef unsigned __int128 Native128;
 
 TEST(SoftExtendedPortable, MultiplyAgreesWithInt128) {
   std::mt19937_64 random(7);
+  // clang-format off
   std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = {
       {0, 0}, {~std::uint64_t{0}, ~std::uint64_t{0}}, {0xFFFFFFFF, 0xFFFFFFFF}, {kTop, 2},
       {0xFFFFFFFF00000000, 0xFFFFFFFF},
   };
+  // clang-format on
   for (int i = 0; i < 1 << 19; ++i) cases.emplace_back(random() >> (random() % 64), random());
   for (const auto& [a, b] : cases) {
     const Native128 expected = static_cast<Native128>(a) * b;
@@ -748,6 +754,7 @@ TEST(SoftExtendedPortable, DivideAgreesWithInt128) {
   struct Case {
     std::uint64_t high, low, divisor;
   };
+  // clang-format off
   std::vector<Case> cases = {
       {0, 0, kTop},                                            // the smallest divisor
       {kTop - 1, ~std::uint64_t{0}, kTop},                     // the largest quotient for it
@@ -756,6 +763,7 @@ TEST(SoftExtendedPortable, DivideAgreesWithInt128) {
       {0xFFFFFFFE00000000, 0, 0xFFFFFFFF00000000},
       {0x7FFFFFFFFFFFFFFF, 0x8000000000000000, kTop | 1},
   };
+  // clang-format on
   std::mt19937_64 random(11);
   for (int i = 0; i < 1 << 19; ++i) {
     const std::uint64_t divisor = kTop | (random() >> (random() % 64)) | ((random() % 2) * 0xFFFFFFFF);

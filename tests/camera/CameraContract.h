@@ -34,6 +34,7 @@ struct FailedSetupCase {
   const char* shown;
 };
 
+// clang-format off
 inline constexpr FailedSetupCase kFailedSetupCases[] = {
     {"description ending in full stop and line break, over a code with a text of its own",
      E_FAIL, u"Camera not found.\r\n", "Camera not found"},
@@ -46,6 +47,7 @@ inline constexpr FailedSetupCase kFailedSetupCases[] = {
     {"description of stops and blanks only counts as none", static_cast<HRESULT>(0xA0041234u), u" . \r\n",
      "OLE error A0041234"},
 };
+// clang-format on
 
 // An object that does not give the camera's interface: the link releases it
 // and raises this, before the dialog and with the camera held before kept.

@@ -261,6 +261,7 @@ struct CreationFailureCase {
 };
 
 TEST(CameraLinkCreationTest, FailedCreationRaisesAndTouchesNothing) {
+  // clang-format off
   const CreationFailureCase cases[] = {
       {"driver not installed", true, kFakeDriverPath, 0, "Class not registered", REGDB_E_CLASSNOTREG},
       {"driver file others may change", true, kFakeDriverPath, 0757,
@@ -275,6 +276,7 @@ TEST(CameraLinkCreationTest, FailedCreationRaisesAndTouchesNothing) {
       {"COM not initialised", false, kFakeDriverPath, 0755, "CoInitialize has not been called",
        CO_E_NOTINITIALIZED},
   };
+  // clang-format on
   for (const CreationFailureCase& row : cases) {
     SCOPED_TRACE(row.why);
     DriverFolder folder;

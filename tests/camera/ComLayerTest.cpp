@@ -185,6 +185,7 @@ struct ConversionCase {
 };
 
 TEST(WideToNarrowTest, ConvertsUtf16ToUtf8) {
+  // clang-format off
   const ConversionCase cases[] = {
       {"ASCII", u"ap4_pci.ini", "ap4_pci.ini"},
       {"two-byte form", u"\u00FC\u00B0", "\xC3\xBC\xC2\xB0"},
@@ -194,6 +195,7 @@ TEST(WideToNarrowTest, ConvertsUtf16ToUtf8) {
       {"lone low surrogate at the end", std::u16string{u'a', char16_t(0xDE00)}, "a\xEF\xBF\xBD"},
       {"embedded zero is kept when the length says so", std::u16string{u'a', 0, u'b'}, std::string("a\0b", 3)},
   };
+  // clang-format on
   for (const ConversionCase& row : cases) {
     SCOPED_TRACE(row.why);
     const int length = static_cast<int>(row.wide.size());

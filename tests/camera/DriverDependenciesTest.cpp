@@ -165,6 +165,7 @@ struct ImageCase {
 };
 
 TEST(DriverDependenciesTest, ReadsEveryTextTheLoaderWouldUse) {
+  // clang-format off
   const ImageCase cases[] = {
       {"no library needed, no search path", {}, DependencyLookup::kSystemOrAbsolute},
       {"system libraries and an absolute search path",
@@ -179,6 +180,7 @@ TEST(DriverDependenciesTest, ReadsEveryTextTheLoaderWouldUse) {
       {"an auxiliary filter's library", {{DT_AUXILIARY, "sub/libaux.so"}}, DependencyLookup::kOwnOrRelative},
       {"other texts are no search paths", {{DT_SONAME, "./odd"}}, DependencyLookup::kSystemOrAbsolute},
   };
+  // clang-format on
   for (const ImageCase& row : cases) EXPECT_EQ(Read(BuildImage(row.texts)), row.expected) << row.why;
 }
 

@@ -82,6 +82,7 @@ class FullDisk : public std::streambuf {
 };
 
 TEST(OpticsCommandInMemory, OutputThatNeverArrivesFails) {
+  // clang-format off
   const struct {
     std::vector<std::string> arguments;
     std::string input;
@@ -94,6 +95,7 @@ TEST(OpticsCommandInMemory, OutputThatNeverArrivesFails) {
       {{"--batch"}, kPlainLine + kPlainLine, false,
        "a batch answer that did not fit, though the flush then succeeds"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::istringstream in(c.input);
     FullDisk disk(c.flushFails);
@@ -217,6 +219,7 @@ TEST(OpticsCommandInMemory, AnErrorInTheBatchKeepsTheAnswersBeforeIt) {
 // than a word, and beside characters whose bits differ from a tab's in one
 // place or in the top bit only.
 TEST(SplitFields, FindsEveryTabAndOnlyTabs) {
+  // clang-format off
   const struct {
     std::string line;
     std::size_t fields;
@@ -236,6 +239,7 @@ TEST(SplitFields, FindsEveryTabAndOnlyTabs) {
        "a bit away from a tab, or the top bit set, is no tab, even just after one"},
       {"a\tb\tc\td\te\tf\tg\th\ti\r", 9, {"a", "b", "c", "d", "e", "f", "g", "h", "i\r"}, "a CR stays in the last field here"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     OpticsInput texts;
     EXPECT_EQ(SplitFields(c.line, texts), c.fields) << c.why;

@@ -74,6 +74,7 @@ class OpticsBatch : public testing::Test {
 // A failed read is no end of the input: the answers made before it go out,
 // then the reason, and the run fails.
 TEST_F(OpticsBatch, AFailedReadIsReportedAfterTheAnswers) {
+  // clang-format off
   const struct {
     ChildStreams streams;
     std::vector<std::string> arguments;
@@ -90,6 +91,7 @@ TEST_F(OpticsBatch, AFailedReadIsReportedAfterTheAnswers) {
        "quorvel-optics: cannot open '/nonexistent/stars.tsv': No such file or directory\n",
        "a file that is not there: the next is still read"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     const Finished finished = RunChild(OpticsCommand(c.arguments), "", kPlainLine, c.streams);
@@ -196,6 +198,7 @@ TEST_F(OpticsBatch, WritingStopsAtTheFirstFailedWrite) {
 TEST_F(OpticsBatch, ControlCharactersInTheInputAreEscaped) {
   const std::string rest = "\t100\t400\t500\t2\t30\t9\t9\n";  // after x1, the first field read
   const std::string notValid = "' is not a valid floating point value.\n";
+  // clang-format off
   const struct {
     std::string field;
     std::string shown;
@@ -210,6 +213,7 @@ TEST_F(OpticsBatch, ControlCharactersInTheInputAreEscaped) {
       {"5\xC2\xB0", "5\xC2\xB0", "a degree sign is printable: as it is"},
       {"a\\r", "a\\\\r", "a backslash, doubled, so that it is no escape"},
   };
+  // clang-format on
   std::string input, out;
   for (const auto& c : cases) {
     input += "200\t" + c.field + rest;
@@ -240,6 +244,7 @@ TEST_F(OpticsBatch, ForScripts) {
     std::fclose(file);
   }
   const std::string german = "200\t100\t100\t400\t500\t2,5\t0\t9\t9\n";
+  // clang-format off
   const Case cases[] = {
       {"files in order, standard input for -; comments and blank lines get no answer", {"--batch", second, "-", first},
        "", "#\n" + kPlainLine, Eq("3085\t12.1\n" + kPlainAnswer + kPlainAnswer), Eq(""), 0},
@@ -264,12 +269,14 @@ TEST_F(OpticsBatch, ForScripts) {
           "{\"file\":\"-\",\"line\":1,\"error\":\"Expected 9 tab-separated fields, found 1.\"}\n"),
        Eq(""), 1},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
   std::remove(first.c_str());
   std::remove(second.c_str());
 }
 
 TEST_F(OpticsBatch, CommandLineMistakes) {
+  // clang-format off
   const Case cases[] = {
       {"a format nobody knows", {"--batch", "--format=xml"}, "", "", Eq(""),
        Eq("quorvel-optics: invalid argument 'xml' for '--format'; valid arguments are 'tsv', 'csv' and 'json'\n" +
@@ -288,6 +295,7 @@ TEST_F(OpticsBatch, CommandLineMistakes) {
       {"an operand's control characters are escaped", {"--x1=1", "\x1B[2J"}, "", "", Eq(""),
        Eq("quorvel-optics: extra operand '\\x1B[2J'\n" + kTryHelp), 2},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 

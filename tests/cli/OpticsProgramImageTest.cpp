@@ -123,6 +123,7 @@ TEST_F(OpticsProgramImage, WithTheUsersDecimalComma) {
 TEST_F(OpticsProgramImage, OtherWaysOfMeasuringAndWhatGoesWrong) {
   // The catalogue positions of two stars 2' 30.00" apart along a meridian.
   const std::vector<std::string> catalogue = {"--ra1=10 00 00", "--dec1=+20 00 00", "--ra2=150", "--dec2=+20 02 30"};
+  // clang-format off
   const Case cases[] = {
       {"the separation from catalogue positions gives the same results as typed",
        Measuring(Stars(), catalogue), "", "", HasSubstr("Equivalent Focal Length (mm): 3777\nOverall Focal Ratio: 18.9\n"),
@@ -159,10 +160,12 @@ TEST_F(OpticsProgramImage, OtherWaysOfMeasuringAndWhatGoesWrong) {
        Measuring(Stars(), {"--ra1=25 00 00", "--dec1=0", "--ra2=0", "--dec2=0"}), "", "", Eq(""),
        Eq("quorvel-optics: '25 00 00' is not a right ascension.\n"), 1},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 TEST_F(OpticsProgramImage, CommandLineMistakes) {
+  // clang-format off
   const Case cases[] = {
       {"rough positions need an image", {"--aperture=200", "--star1=1,1", "--star2=2,2"}, "", "", Eq(""),
        Eq("quorvel-optics: option '--star1' needs '--image'\n" + kTryHelp), 2},
@@ -178,6 +181,7 @@ TEST_F(OpticsProgramImage, CommandLineMistakes) {
       {"a batch measures nothing", {"--batch", "--image=x.fits"}, "", "", Eq(""),
        Eq("quorvel-optics: option '--batch' takes no input options, but '--image' was given\n" + kTryHelp), 2},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 

@@ -43,6 +43,7 @@ class OpticsProgram : public testing::Test {
 };
 
 TEST_F(OpticsProgram, OneCalculation) {
+  // clang-format off
   const Case cases[] = {
       {"the window's plain case, with the window's labels", Plain(), "", "",
        Eq(Results(std::string(test::kPlainFocalLength), std::string(test::kPlainRatio))), Eq(""), 0},
@@ -59,11 +60,13 @@ TEST_F(OpticsProgram, OneCalculation) {
       {"under the decimal comma a point is no number, as in the window", Plain({"--sep-min=2.5"}), kGerman, "",
        Eq(""), Eq("quorvel-optics: '2.5' is not a valid floating point value.\n"), 1},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 // The calculation's faults, each with the window's error box text.
 TEST_F(OpticsProgram, FailedCalculation) {
+  // clang-format off
   const Case cases[] = {
       {"a text that is not a number, quoted as typed", Plain({"--x2=4OO"}), "", "", Eq(""),
        Eq("quorvel-optics: '4OO' is not a valid floating point value.\n"), 1},
@@ -76,10 +79,12 @@ TEST_F(OpticsProgram, FailedCalculation) {
       {"a separation beyond the double range", Plain({"--sep-min=1e307"}), "", "", Eq(""),
        Eq("quorvel-optics: Floating point overflow.\n"), 1},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 TEST_F(OpticsProgram, CommandLineMistakes) {
+  // clang-format off
   const Case cases[] = {
       {"an input left out", Plain({}, "--pixel-y"), "", "", Eq(""),
        Eq("quorvel-optics: missing option '--pixel-y'\n" + kTryHelp), 2},
@@ -101,10 +106,12 @@ TEST_F(OpticsProgram, CommandLineMistakes) {
       {"a batch takes its inputs from its lines only", {"--batch", "--x1=100"}, "", "", Eq(""),
        Eq("quorvel-optics: option '--batch' takes no input options, but '--x1' was given\n" + kTryHelp), 2},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 TEST_F(OpticsProgram, HelpAndVersion) {
+  // clang-format off
   const Case cases[] = {
       {"help names every input and the batch fields' order",
        {"--help"}, "", "",
@@ -117,10 +124,12 @@ TEST_F(OpticsProgram, HelpAndVersion) {
        testing::MatchesRegex("quorvel-optics \\(Quorvel\\) " QUORVEL_TEST_VERSION "\nCopyright \\(C\\) [^\n]+\n"),
        Eq(""), 0},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 
 TEST_F(OpticsProgram, Batch) {
+  // clang-format off
   const Case cases[] = {
       {"good and bad lines: each answered in order, the bad ones saying why; blank lines and comments are not",
        {"--batch"}, "",
@@ -151,6 +160,7 @@ TEST_F(OpticsProgram, Batch) {
        Eq("6188\t30,9\n3085\t12,1\n"), Eq(""), 0},
       {"no lines, nothing failed", {"--batch"}, "", "", Eq(""), Eq(""), 0},
   };
+  // clang-format on
   for (const Case& c : cases) Check(c);
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 // Each row: the text, how Escaped shows it, how AppendJsonString writes it.
 TEST(Quoting, EscapedAndJson) {
+  // clang-format off
   const struct {
     std::string text;
     std::string escaped;
@@ -36,6 +37,7 @@ TEST(Quoting, EscapedAndJson) {
       {"\xE2\x82", "\\xE2\\x82", "\"\\uFFFD\\uFFFD\"", "a character cut short at the end"},
       {"\xE2\x82" "a", "\\xE2\\x82" "a", "\"\\uFFFD\\uFFFD" "a\"", "cut short before an ASCII letter, which stays"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(Escaped(c.text), c.escaped) << c.why;
     std::string json;

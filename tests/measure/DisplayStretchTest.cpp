@@ -134,6 +134,7 @@ TEST(DisplayStretch, ARampRendersFromBlackToWhiteWithoutGoingBack) {
 
 TEST(DisplayStretch, LinearValuesAndTheOddOnes) {
   const DisplayStretch linear{0, 255, 0};
+  // clang-format off
   const struct {
     float value;
     std::uint8_t grey;
@@ -144,6 +145,7 @@ TEST(DisplayStretch, LinearValuesAndTheOddOnes) {
       {300, 255, "above White"},    {kNaN, 0, "a blank"},     {kInfinity, 255, "infinitely bright"},
       {-kInfinity, 0, "and dark"},
   };
+  // clang-format on
   // Four times over: 40 pixels, as RenderGrey does most of a row in chunks
   // of 16 and the rest one by one.
   constexpr int kRepeats = 4;

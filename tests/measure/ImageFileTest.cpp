@@ -61,6 +61,7 @@ struct ValueCase {
 };
 
 TEST_F(ImageFileTest, FitsValuesAreScaledByCfitsioWithBlanksAsNaN) {
+  // clang-format off
   const ValueCase cases[] = {
       {BYTE_IMG, {}, {0, 1, 128, 255}, {0, 1, 128, 255}, 255, "8-bit data, unsigned by definition"},
       {BYTE_IMG, {{"BLANK", 255.0}}, {0, 7, 255, 254}, {0, 7, kNaN, 254}, 255, "an 8-bit blank"},
@@ -91,6 +92,7 @@ TEST_F(ImageFileTest, FitsValuesAreScaledByCfitsioWithBlanksAsNaN) {
        65535, "a SATURATE that is not a number counts as absent"},
       {FLOAT_IMG, {{"SATURATE", 5000.0}}, {1, 2, 3, 4}, {1, 2, 3, 4}, 5000, "SATURATE for floating-point data"},
   };
+  // clang-format on
   for (const ValueCase& c : cases) {
     const std::string path = folder_.File("values.fits");
     WriteFits(path, FitsImage(c.bitpix, {2, 2}, c.stored, c.keywords));
@@ -132,6 +134,7 @@ struct PlacementCase {
 
 TEST_F(ImageFileTest, FitsImageIsFoundWhereverTheFileKeepsIt) {
   const std::vector<double> cube = {1, 2, 3, 4, 5, 6, 10, 20, 30, 40, 50, 60, 100, 200, 300, 400, 500, 600};
+  // clang-format off
   const PlacementCase cases[] = {
       {"cube.fits", FitsImage(SHORT_IMG, {3, 2, 3}, cube), "the first plane of 3",
        "a cube of three planes gives its first"},
@@ -151,6 +154,7 @@ TEST_F(ImageFileTest, FitsImageIsFoundWhereverTheFileKeepsIt) {
        "tile-compressed unsigned 16-bit, the usual camera file packed"},
       {"gzipped.fits.gz", FitsImage(SHORT_IMG, {3, 2}, cube), "", "gzipped whole"},
   };
+  // clang-format on
   for (const PlacementCase& c : cases) {
     const std::string name = c.name;
     WriteFits(folder_.File(name), c.image);
@@ -208,6 +212,7 @@ struct HeaderCase {
 
 TEST_F(ImageFileTest, HeaderGivesPixelSizeAndFocalLength) {
   using Text = std::string;
+  // clang-format off
   const HeaderCase cases[] = {
       {{{"XPIXSZ", 3.76}, {"YPIXSZ", 3.76}}, 3.76, 3.76, "XPIXSZ, YPIXSZ", {}, "the image pixel as written"},
       {{{"XPIXSZ", 7.52}, {"YPIXSZ", 7.52}, {"XBINNING", 2.0}, {"YBINNING", 2.0}}, 7.52, 7.52, "XPIXSZ, YPIXSZ", {},
@@ -236,6 +241,7 @@ TEST_F(ImageFileTest, HeaderGivesPixelSizeAndFocalLength) {
       {{{"FOCALLEN", Text("long")}, {"XPIXSZ", 9.0}}, 9.0, 9.0, "XPIXSZ", {}, "a focal length of text is unknown"},
       {{}, {}, {}, "", {}, "a header that says nothing"},
   };
+  // clang-format on
   for (const HeaderCase& c : cases) {
     const std::string path = folder_.File("header.fits");
     WriteFits(path, FitsImage(SHORT_IMG, {2, 2}, {}, c.keywords));
@@ -312,6 +318,7 @@ TEST_F(ImageFileTest, BrokenFilesAreRefusedWithTheirReason) {
   const std::string folder = folder_.File("folder.fits");
   std::filesystem::create_directory(folder);
 
+  // clang-format off
   const struct {
     std::string path;
     std::string reason;
@@ -335,6 +342,7 @@ TEST_F(ImageFileTest, BrokenFilesAreRefusedWithTheirReason) {
       {badHeader, "the FITS file cannot be read: illegal BITPIX keyword value",
        "a FITS file CFITSIO cannot read: its reason"},
   };
+  // clang-format on
   const int filesOpenBefore = OpenFileCount();
   for (const auto& c : cases) {
     try {

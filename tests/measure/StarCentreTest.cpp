@@ -176,6 +176,7 @@ std::vector<PixelEdit> BlankSquare(int column, int row, int halfSize) {
 constexpr double kX = 48.3, kY = 47.6;
 
 TEST(MeasureStar, FindsTheStarNearTheClick) {
+  // clang-format off
   struct Case {
     const char* why;
     Scene scene;
@@ -218,6 +219,7 @@ TEST(MeasureStar, FindsTheStarNearTheClick) {
       {"a noiseless sky: the noise is zero and any light stands out", {{StarAt(kX, kY, 100)}, {}, 65535, 0}, kX, kY,
        0.01},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const SyntheticStar& star = c.scene.stars[static_cast<std::size_t>(c.star)];
     const StarMeasurement measured = MeasureStar(Render(c.scene), c.clickX, c.clickY);
@@ -246,6 +248,7 @@ TEST(MeasureStar, LooksAsFarAsTheCallerAsks) {
 }
 
 TEST(MeasureStar, SaysWhyNothingIsFound) {
+  // clang-format off
   struct Case {
     const char* why;
     Scene scene;
@@ -265,6 +268,7 @@ TEST(MeasureStar, SaysWhyNothingIsFound) {
       {"a star on an island of values too small for a background ring", {{StarAt(kX, kY, 100)}, BlankAllBut(47, 47, 3)},
        kX, kY, "background"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const StarMeasurement measured = MeasureStar(Render(c.scene), c.clickX, c.clickY);
     EXPECT_FALSE(measured.Found) << c.why;
