@@ -27,8 +27,10 @@ inline constexpr std::string_view kPlainRatio = "30.9";
 inline constexpr std::string_view kPlainRatioWithComma = "30,9";  // under a decimal comma
 
 // The command's options for the nine inputs, in the same order.
+// clang-format off
 inline constexpr std::array<std::string_view, 9> kPlainOptionNames = {
     "--aperture", "--x1", "--y1", "--x2", "--y2", "--sep-min", "--sep-sec", "--pixel-x", "--pixel-y"};
+// clang-format on
 
 // The plain case as the command's options, "--aperture=200" and so on.
 inline std::vector<std::string> PlainOptions() {
