@@ -18,8 +18,8 @@ inline const std::vector<std::string> kMixedTexts = {
 // clang-format on
 
 // Results as the calculation produces them (focal lengths and ratios).
-inline const std::vector<double> kResults = {6187.95, 30.93975, 3085.1043, 12.146, 7322.4075, 36.6120375, 0.0,
-                                             4420.0, 22.1, 150.0, 1e18, -6187.95};
+inline const std::vector<double> kResults = {6187.95, 30.93975, 3085.1043, 12.146, 7322.4075, 36.6120375,
+                                             0.0,     4420.0,   22.1,      150.0,  1e18,      -6187.95};
 
 // Batch lines as users measure them: the nine texts in the window's tab
 // order, whole and fractional, square and oblong pixels, with spaces.

@@ -69,8 +69,15 @@ inline void ToChars1(std::size_t i) {
   Keep(text[0]);
 }
 
-inline const OpticsInput kPlain{.Aperture = "200", .X1e = "100", .Y1e = "100", .X2e = "400", .Y2e = "500",
-                                .SepMine = "2", .SepSece = "30", .PixXe = "9", .PixYe = "9"};
+inline const OpticsInput kPlain{.Aperture = "200",
+                                .X1e = "100",
+                                .Y1e = "100",
+                                .X2e = "400",
+                                .Y2e = "500",
+                                .SepMine = "2",
+                                .SepSece = "30",
+                                .PixXe = "9",
+                                .PixYe = "9"};
 
 inline void Optics(std::size_t) { Keep(ComputeOptics(kPlain)); }
 
@@ -152,6 +159,7 @@ inline const Operation kOperations[] = {
     {"RunBatch/1000-lines", "batch", 1, peers::Batch},
     {"ComputeOptics/1000-lines", "batch", 1, peers::OpticsOnBatchRows},
 };
-static_assert(peers::kBatchLines == 1000, "the batch operations' names state their lines, and bench/compare reads them");
+static_assert(peers::kBatchLines == 1000,
+              "the batch operations' names state their lines, and bench/compare reads them");
 
 }  // namespace quorvel::bench

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "calc/DecimalForm.h"
-#include "extended/ExtendedScope.h"
 #include "calc/ReadNumber.h"
+#include "extended/ExtendedScope.h"
 
 namespace quorvel {
 
@@ -40,9 +40,7 @@ template <typename Number>
   return detail::WriteDecimalForm(form, width, decimals, DecimalMark);
 }
 
-int ClampDecimals(int decimals) {
-  return std::clamp(decimals, 0, static_cast<int>(detail::DecimalForm::kMaxDigits));
-}
+int ClampDecimals(int decimals) { return std::clamp(decimals, 0, static_cast<int>(detail::DecimalForm::kMaxDigits)); }
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <iterator>
 #include <string_view>
 
-#include "extended/ExtendedScope.h"
 #include "calc/NumberText.h"
 #include "calc/ReadNumber.h"
 #include "errors/Exception.h"
+#include "extended/ExtendedScope.h"
 
 namespace quorvel {
 namespace {

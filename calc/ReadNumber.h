@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "calc/PowerOfTen.h"
 #include "extended/Extended.h"
 #include "extended/ExtendedScope.h"
-#include "calc/PowerOfTen.h"
 
 namespace quorvel::detail {
 

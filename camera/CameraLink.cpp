@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "errors/Exception.h"
 #include "camera/OleError.h"
 #include "camera/WideText.h"
+#include "errors/Exception.h"
 
 namespace quorvel {
 namespace {

@@ -35,9 +35,7 @@ std::string StripTrailingBlanksAndStops(std::string text) {
   return text;
 }
 
-EOleSysError OleSysErrorFromCode(HRESULT errorCode) {
-  return EOleSysError(MessageForCode(errorCode), errorCode, 0);
-}
+EOleSysError OleSysErrorFromCode(HRESULT errorCode) { return EOleSysError(MessageForCode(errorCode), errorCode, 0); }
 
 EOleException OleExceptionFromFailedCall(HRESULT errorCode) {
   std::string source;

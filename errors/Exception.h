@@ -97,7 +97,9 @@ class EOleException : public ErrorKind<EOleSysError, "EOleException"> {
  public:
   EOleException(std::string message, std::int32_t errorCode, std::string source, std::string helpFile,
                 std::uint32_t helpContext)
-      : ErrorKind(std::move(message), errorCode, helpContext), Source(std::move(source)), HelpFile(std::move(helpFile)) {}
+      : ErrorKind(std::move(message), errorCode, helpContext),
+        Source(std::move(source)),
+        HelpFile(std::move(helpFile)) {}
 
   std::string Source;
   std::string HelpFile;

@@ -82,12 +82,8 @@ class BasicExtendedScope {
   BasicExtendedScope& operator=(const BasicExtendedScope&) = delete;
 
  private:
-  static void LoadControl(std::uint16_t control) noexcept {
-    asm volatile("fldcw %0" ::"m"(control) : "memory");
-  }
-  static void LoadMxcsr(std::uint32_t mxcsr) noexcept {
-    asm volatile("ldmxcsr %0" ::"m"(mxcsr) : "memory");
-  }
+  static void LoadControl(std::uint16_t control) noexcept { asm volatile("fldcw %0" ::"m"(control) : "memory"); }
+  static void LoadMxcsr(std::uint32_t mxcsr) noexcept { asm volatile("ldmxcsr %0" ::"m"(mxcsr) : "memory"); }
 
   // The x87 has no instruction that sets individual flags: the whole
   // environment is stored, the caller's flags and control word are patched in,

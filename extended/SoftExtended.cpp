@@ -242,7 +242,7 @@ Extended DivideSpecial(Extended a, const Operand& x, Extended b, const Operand& 
   if (StopsArithmetic(x) || StopsArithmetic(y)) return NaNResult(a, x, b, y, flags);
   const bool negative = x.negative != y.negative;
   if (x.kind == y.kind) return Invalid(flags);  // 0/0, inf/inf
-  if (y.kind == Kind::Zero) {  // decided before a denormal dividend is looked at
+  if (y.kind == Kind::Zero) {                   // decided before a denormal dividend is looked at
     if (x.kind == Kind::Finite) flags |= kZeroDivide;
     return Infinity(negative);
   }
@@ -384,15 +384,11 @@ double ToDoubleOther(Extended value, unsigned& flags) {
   const Operand x = Unpack(value);
   const std::uint64_t sign = x.negative ? kDoubleSign : 0;
   switch (x.kind) {
-    case Kind::Zero:
-      return std::bit_cast<double>(sign);
+    case Kind::Zero: return std::bit_cast<double>(sign);
     case Kind::Finite:
       return std::bit_cast<double>(PackDouble(Round({x.negative, x.exponent, x.significand, 0}, kDoubleFormat, flags)));
-    case Kind::Infinite:
-      return std::bit_cast<double>(sign | kDoubleExponentField);
-    case Kind::Unsupported:
-      flags |= kInvalid;
-      return std::bit_cast<double>(kDoubleIndefinite);
+    case Kind::Infinite: return std::bit_cast<double>(sign | kDoubleExponentField);
+    case Kind::Unsupported: flags |= kInvalid; return std::bit_cast<double>(kDoubleIndefinite);
     default:  // a NaN keeps the top of its payload
       flags |= InvalidFlag(x);
       return std::bit_cast<double>(sign | kDoubleExponentField | kDoubleQuietBit |

@@ -27,8 +27,8 @@ namespace quorvel::soft {
 
 // An 80-bit extended value as the x87 stores it.
 struct Extended {
-  std::uint64_t significand = 0;   // bit 63 is the explicit integer bit
-  std::uint16_t signExponent = 0;  // bit 15: sign; bits 0-14: biased exponent (bias 16383)
+  std::uint64_t significand = 0;                               // bit 63 is the explicit integer bit
+  std::uint16_t signExponent = 0;                              // bit 15: sign; bits 0-14: biased exponent (bias 16383)
   constexpr bool operator==(const Extended&) const = default;  // bit equality
 };
 
@@ -39,8 +39,8 @@ inline constexpr int kBias = 16383;
 inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 // The x87 status word's exception flags, at their bit positions there.
-inline constexpr unsigned kInvalid = 0x01, kDenormal = 0x02, kZeroDivide = 0x04, kOverflow = 0x08,
-                          kUnderflow = 0x10, kInexact = 0x20;
+inline constexpr unsigned kInvalid = 0x01, kDenormal = 0x02, kZeroDivide = 0x04, kOverflow = 0x08, kUnderflow = 0x10,
+                          kInexact = 0x20;
 
 // Every operation ORs the flags it raises into `flags` (sticky; never clears).
 // The ones the conversions and the calculation run all the time are inline

@@ -222,7 +222,8 @@ constexpr Extended FromInt64(std::int64_t value) {
   using namespace detail;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto field = static_cast<int>((bits & kDoubleExponentField) >> 52);
-  if (field == 0 || field == 0x7FF) [[unlikely]] return FromOtherDouble(bits, flags);
+  if (field == 0 || field == 0x7FF) [[unlikely]]
+    return FromOtherDouble(bits, flags);
   const std::uint16_t sign = (bits & kDoubleSign) != 0 ? kSign : 0;
   return {kIntegerBit | ((bits & kDoubleFraction) << 11), static_cast<std::uint16_t>(sign | (field - 1023 + kBias))};
 }
@@ -232,7 +233,8 @@ constexpr Extended FromInt64(std::int64_t value) {
 [[gnu::always_inline]] inline double ToDouble(Extended value, unsigned& flags) {
   using namespace detail;
   const int exponent = (value.signExponent & kExponentField) - kBias;
-  if (!IsNormal(value) || exponent < -1022 || exponent >= 1023) [[unlikely]] return ToDoubleOther(value, flags);
+  if (!IsNormal(value) || exponent < -1022 || exponent >= 1023) [[unlikely]]
+    return ToDoubleOther(value, flags);
   const std::uint64_t dropped = value.significand & 0x7FF, kept = value.significand >> 11;
   if (dropped != 0) flags |= kInexact;
   // Up past one half, or at one half with kept odd: the carry out of 11 bits.
@@ -243,22 +245,26 @@ constexpr Extended FromInt64(std::int64_t value) {
 }
 
 [[gnu::always_inline]] inline Extended Add(Extended a, Extended b, unsigned& flags) {
-  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]] return detail::AddOther(a, b, false, flags);
+  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
+    return detail::AddOther(a, b, false, flags);
   return detail::AddFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
 [[gnu::always_inline]] inline Extended Subtract(Extended a, Extended b, unsigned& flags) {
-  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]] return detail::AddOther(a, b, true, flags);
+  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
+    return detail::AddOther(a, b, true, flags);
   return detail::AddFinite(detail::PartsOf(a), detail::PartsOf(Negate(b)), flags);
 }
 
 [[gnu::always_inline]] inline Extended Multiply(Extended a, Extended b, unsigned& flags) {
-  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]] return detail::MultiplyOther(a, b, flags);
+  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
+    return detail::MultiplyOther(a, b, flags);
   return detail::MultiplyFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
 [[gnu::always_inline]] inline Extended Divide(Extended a, Extended b, unsigned& flags) {
-  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]] return detail::DivideOther(a, b, flags);
+  if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
+    return detail::DivideOther(a, b, flags);
   return detail::DivideFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
@@ -266,7 +272,8 @@ constexpr Extended FromInt64(std::int64_t value) {
 // together, zeros of either sign being equal.
 [[gnu::always_inline]] inline Order Compare(Extended a, Extended b, unsigned& flags) {
   using namespace detail;
-  if (!IsOrdinary(a) || !IsOrdinary(b)) [[unlikely]] return CompareOther(a, b, flags);
+  if (!IsOrdinary(a) || !IsOrdinary(b)) [[unlikely]]
+    return CompareOther(a, b, flags);
   if (IsZero(a) && IsZero(b)) return Order::Equal;
   const bool negativeA = (a.signExponent & kSign) != 0, negativeB = (b.signExponent & kSign) != 0;
   if (negativeA != negativeB) return negativeA ? Order::Less : Order::Greater;

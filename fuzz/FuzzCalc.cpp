@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "errors/Exception.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
+#include "errors/Exception.h"
 #include "tests/calc/FloatEnvironment.h"
 
 namespace {
@@ -50,9 +50,7 @@ void WithCallerEnvironment(std::uint8_t selector, Call call) {
   if (!(after == caller)) Fail("floating-point environment changed");
 }
 
-std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "' is not a valid floating point value";
-}
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "' is not a valid floating point value"; }
 
 bool SameValue(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
@@ -115,8 +113,8 @@ void CheckOptics(std::uint8_t selector, std::string_view data) {
   }
   WithCallerEnvironment(selector, [&] {
     try {
-      const quorvel::OpticsResult result =
-          quorvel::ComputeOptics({boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5], boxes[6], boxes[7], boxes[8]});
+      const quorvel::OpticsResult result = quorvel::ComputeOptics(
+          {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5], boxes[6], boxes[7], boxes[8]});
       if (result.FocalLength.size() < 3 || result.Ratio.size() < 3) Fail("a result narrower than three");
     } catch (const quorvel::EConvertError& error) {
       bool quotesABox = false;

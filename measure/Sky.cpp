@@ -39,15 +39,15 @@ namespace {
 using FieldMarks = std::array<std::array<std::string_view, 4>, 3>;
 constexpr FieldMarks kHourMarks = {{{"h"}, {"m"}, {"s"}}};
 constexpr FieldMarks kDegreeMarks = {{
-    {"d", "\xC2\xB0"},                   // U+00B0 degree sign
-    {"m", "'", "\xE2\x80\xB2"},          // U+2032 prime
+    {"d", "\xC2\xB0"},                  // U+00B0 degree sign
+    {"m", "'", "\xE2\x80\xB2"},         // U+2032 prime
     {"s", "\"", "''", "\xE2\x80\xB3"},  // U+2033 double prime
 }};
 // U+2212, the minus sign of typeset negative declinations.
 constexpr std::string_view kMinusSign = "\xE2\x88\x92";
 
 constexpr double kSecondsPerMinute = 60;
-constexpr double kSecondsPerUnit = 3600;  // per hour, per degree
+constexpr double kSecondsPerUnit = 3600;       // per hour, per degree
 constexpr double kTimeSecondsPerDegree = 240;  // 24 h of right ascension are 360 degrees
 constexpr double kFullCircle = 360;
 constexpr double kRightAngle = 90;
@@ -217,8 +217,7 @@ double ParseDeclination(std::string_view text) {
   return reading->negative && magnitude != 0 ? -magnitude : magnitude;
 }
 
-double AngularSeparation(double rightAscension1, double declination1, double rightAscension2,
-                         double declination2) {
+double AngularSeparation(double rightAscension1, double declination1, double rightAscension2, double declination2) {
   // The difference is taken in degrees and brought into [-180, 180] before
   // it becomes radians (remainder is exact), so that two positions either
   // side of 0h are as close in it as they are on the sky.

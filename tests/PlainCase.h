@@ -19,7 +19,7 @@ namespace quorvel::test {
 // columns): aperture, star 1 x and y, star 2 x and y, separation minutes and
 // seconds, pixel width and height.
 inline constexpr std::array<std::string_view, 9> kPlainInputs = {"200", "100", "100", "400", "500",
-                                                                  "2",   "30",  "9",   "9"};
+                                                                 "2",   "30",  "9",   "9"};
 
 // The results as both windows and the command write them.
 inline constexpr std::string_view kPlainFocalLength = "6188";

@@ -191,15 +191,10 @@ void AppendResults(std::string& answer, const OpticsResult& results, const Batch
   answer += '\n';
 }
 
-void AppendFailure(std::string& answer, std::string_view reason, const BatchOptions& options,
-                   std::size_t lineNumber) {
+void AppendFailure(std::string& answer, std::string_view reason, const BatchOptions& options, std::size_t lineNumber) {
   switch (options.Format) {
-    case AnswerFormat::Tsv:
-      AppendEscaped(answer, reason);
-      break;
-    case AnswerFormat::Csv:
-      AppendCsvField(answer, Escaped(reason));
-      break;
+    case AnswerFormat::Tsv: AppendEscaped(answer, reason); break;
+    case AnswerFormat::Csv: AppendCsvField(answer, Escaped(reason)); break;
     case AnswerFormat::Json:
       BeginJsonAnswer(answer, options, lineNumber);
       answer += ",\"error\":";
@@ -213,8 +208,7 @@ void AppendFailure(std::string& answer, std::string_view reason, const BatchOpti
 // Appends the answer to one line that is not skipped to `answer`; true when
 // the line computed. Allocates nothing of its own once `answer` has room,
 // unless the line fails.
-bool AppendLineAnswer(std::string_view line, std::string& answer, const BatchOptions& options,
-                      std::size_t lineNumber) {
+bool AppendLineAnswer(std::string_view line, std::string& answer, const BatchOptions& options, std::size_t lineNumber) {
   OpticsInput texts;
   const std::size_t found = SplitFields(line, texts);
   if (found != kInputOptions.size()) {

@@ -42,7 +42,7 @@ struct BatchOptions {
 };
 
 struct BatchEnd {
-  bool AllComputed = true;  // every line answered computed; true for no lines
+  bool AllComputed = true;      // every line answered computed; true for no lines
   std::error_code ReadFailure;  // why reading stopped before the end, if it did
 };
 

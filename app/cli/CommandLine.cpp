@@ -229,16 +229,10 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   bool formatGiven = false;
   for (int value; (value = getopt_long(argc, argv, kShortOptions, kOptionTable.data(), nullptr)) != -1;) {
     switch (value) {
-      case kHelp:
-        return Asking(CommandLine::Request::Help);
-      case kVersion:
-        return Asking(CommandLine::Request::Version);
-      case kBatch:
-        line.Asked = CommandLine::Request::Batch;
-        break;
-      case kOperand:
-        line.Files.emplace_back(optarg);
-        break;
+      case kHelp: return Asking(CommandLine::Request::Help);
+      case kVersion: return Asking(CommandLine::Request::Version);
+      case kBatch: line.Asked = CommandLine::Request::Batch; break;
+      case kOperand: line.Files.emplace_back(optarg); break;
       case kDecimalMark:
         line.DecimalMark = DecimalMarkFrom(optarg);
         if (!line.DecimalMark) {
@@ -254,10 +248,8 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
           return Mistake(InvalidArgument(optarg, kFormat, "valid arguments are 'tsv', 'csv' and 'json'"));
         }
         break;
-      case ':':
-        return Mistake("option " + Quoted(OptionName(*OptionByValue(optopt))) + " requires an argument");
-      case '?':
-        return Mistake(RefusedOption(argv[optind - 1], optopt));
+      case ':': return Mistake("option " + Quoted(OptionName(*OptionByValue(optopt))) + " requires an argument");
+      case '?': return Mistake(RefusedOption(argv[optind - 1], optopt));
       default:
         if (value < kFirstMeasure) {
           line.Texts.*kInputOptions[static_cast<std::size_t>(value - kFirstInput)].Field = optarg;

@@ -18,12 +18,12 @@ namespace quorvel::cli {
 struct CommandLine {
   enum class Request { Calculate, Batch, Help, Version, Mistake };
   Request Asked = Request::Mistake;
-  OpticsInput Texts;    // Calculate: the texts as typed, pointing into argv; those measured instead are empty
-  MeasureInput Measure; // Calculate: what to measure instead of typing, pointing into argv
-  std::string Mistake;  // Mistake: what is wrong, in getopt's own wording where it has one
-  std::vector<std::string_view> Files;  // Batch: the files to read, "-" for standard input; none: standard input
+  OpticsInput Texts;     // Calculate: the texts as typed, pointing into argv; those measured instead are empty
+  MeasureInput Measure;  // Calculate: what to measure instead of typing, pointing into argv
+  std::string Mistake;   // Mistake: what is wrong, in getopt's own wording where it has one
+  std::vector<std::string_view> Files;      // Batch: the files to read, "-" for standard input; none: standard input
   AnswerFormat Format = AnswerFormat::Tsv;  // Batch: how its answers are written
-  std::optional<char> DecimalMark;  // Calculate and Batch: the mark given instead of the locale's
+  std::optional<char> DecimalMark;          // Calculate and Batch: the mark given instead of the locale's
 };
 
 // Reads argv[1] to argv[argc - 1]. --help and --version answer where they

@@ -41,7 +41,8 @@ namespace detail {
 
 consteval bool InWindowTabOrder() {
   for (std::size_t i = 0; i < kInputOptions.size(); ++i)
-    if (form::TFORM1.Find(kInputOptions[i].Box)->TabOrder != static_cast<int>(i)) return false;  // a missing box does not compile
+    if (form::TFORM1.Find(kInputOptions[i].Box)->TabOrder != static_cast<int>(i))
+      return false;  // a missing box does not compile
   return true;
 }
 

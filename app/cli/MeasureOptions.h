@@ -12,8 +12,8 @@ namespace quorvel::cli {
 // The texts of the measuring options as given, and which ways of measuring
 // were asked for (an option given with an empty value was still given).
 struct MeasureInput {
-  std::string_view Image;   // the image file
-  std::string_view Star1;   // "X,Y": near star 1 on the image
+  std::string_view Image;  // the image file
+  std::string_view Star1;  // "X,Y": near star 1 on the image
   std::string_view Star2;
   std::string_view RightAscension1;
   std::string_view Declination1;

@@ -66,8 +66,7 @@ std::optional<double> TypedSeparation(const OpticsInput& texts) {
 }
 
 void Warn(std::ostream& err, int star, const measure::StarMeasurement& measurement) {
-  if (measurement.Saturated)
-    err << kProgramName << ": star " << star << " is saturated: its centre is less certain\n";
+  if (measurement.Saturated) err << kProgramName << ": star " << star << " is saturated: its centre is less certain\n";
   if (measurement.AtEdge)
     err << kProgramName << ": star " << star << " touches the edge of the image: its centre is less certain\n";
 }
@@ -117,9 +116,10 @@ int CalculateMeasured(const CommandLine& line, std::ostream& out, std::ostream& 
   try {
     std::optional<double> separation;
     if (line.Measure.FromCatalogue) {
-      const double degrees = measure::AngularSeparation(
-          measure::ParseRightAscension(line.Measure.RightAscension1), measure::ParseDeclination(line.Measure.Declination1),
-          measure::ParseRightAscension(line.Measure.RightAscension2), measure::ParseDeclination(line.Measure.Declination2));
+      const double degrees = measure::AngularSeparation(measure::ParseRightAscension(line.Measure.RightAscension1),
+                                                        measure::ParseDeclination(line.Measure.Declination1),
+                                                        measure::ParseRightAscension(line.Measure.RightAscension2),
+                                                        measure::ParseDeclination(line.Measure.Declination2));
       kept.Separation = SeparationBoxTexts(measure::ToArcMinutesSeconds(degrees));
       texts.SepMine = kept.Separation.Minutes;
       texts.SepSece = kept.Separation.Seconds;

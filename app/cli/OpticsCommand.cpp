@@ -73,8 +73,7 @@ std::string HelpText() {
           "overall focal ratio, from an image of two stars whose separation is known.\n\n";
   for (const InputOption& input : kInputOptions) text += HelpLine(OptionWithValue(input), input.Meaning);
   text += "\nMeasured instead of typed:\n";
-  for (const MeasureOption& measured : kMeasureOptions)
-    text += HelpLine(OptionWithValue(measured), measured.Meaning);
+  for (const MeasureOption& measured : kMeasureOptions) text += HelpLine(OptionWithValue(measured), measured.Meaning);
   text += "\n";
   text += HelpLine("--batch", "read one calculation a line, from each FILE or standard input");
   text += HelpLine("--format=FORMAT", "write the batch's answers as tsv (the default), csv or json");
@@ -93,11 +92,15 @@ std::string HelpText() {
           "positions, stand for --sep-min and --sep-sec.\n\n"
           "With --batch, each line of the files (standard input when there is none, or\n"
           "for -) holds the nine values separated by tabs, in this order:\n"
-          "  " + FieldOrder() + "\n"
+          "  " +
+          FieldOrder() +
+          "\n"
           "Lines that are blank or start with # are skipped. Each other line gives one\n"
           "line of output: the focal length and the focal ratio separated by a tab, or\n"
           "the reason the line computed nothing, with control characters escaped (\\t),\n"
-          "or that it is longer than " + std::to_string(kMaxLineLength) + " bytes. --format=csv separates the two by a\n"
+          "or that it is longer than " +
+          std::to_string(kMaxLineLength) +
+          " bytes. --format=csv separates the two by a\n"
           "comma and quotes as RFC 4180 does; --format=json writes one object a line\n"
           "with the line's number (\"line\") and \"focal_length\" and \"focal_ratio\", or\n"
           "\"error\".\n\n"
@@ -179,16 +182,10 @@ int Answer(const CommandLine& line, std::istream& in, std::ostream& out, std::os
     case CommandLine::Request::Calculate:
       if (line.Measure.FromImage || line.Measure.FromCatalogue) return CalculateMeasured(line, out, err);
       return CalculateOnce(line.Texts, out, err);
-    case CommandLine::Request::Batch:
-      return RunBatchCommand(line, in, out, err);
-    case CommandLine::Request::Help:
-      out << HelpText();
-      return kExitComputed;
-    case CommandLine::Request::Version:
-      out << version::VersionText(kProgramName);
-      return kExitComputed;
-    case CommandLine::Request::Mistake:
-      break;
+    case CommandLine::Request::Batch: return RunBatchCommand(line, in, out, err);
+    case CommandLine::Request::Help: out << HelpText(); return kExitComputed;
+    case CommandLine::Request::Version: out << version::VersionText(kProgramName); return kExitComputed;
+    case CommandLine::Request::Mistake: break;
   }
   err << kProgramName << ": " << Escaped(line.Mistake) << "\nTry '" << kProgramName
       << " --help' for more information.\n";
@@ -203,7 +200,7 @@ int RunOpticsCommand(int argc, char* argv[], std::istream& in, std::ostream& out
   if (line.DecimalMark) DecimalMark = *line.DecimalMark;
   int exitCode = kExitFailed;
   std::string stopped;  // why the run ended early: said once what was answered before it is out
-  errno = 0;  // so that a write error names a reason only when a system call gave one
+  errno = 0;            // so that a write error names a reason only when a system call gave one
   try {
     exitCode = Answer(line, in, out, err);
   } catch (const std::bad_alloc&) {

@@ -2,8 +2,8 @@
 // What a screen reader announces for each box: the words of the labels that
 // stand beside it in the layout, so that the name follows the captions.
 
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "app/core/FormDescription.h"

@@ -32,8 +32,8 @@ std::string MessageOf(const std::exception& error) {
 std::string DemangledName(const std::type_info& type) {
 #if defined(__GNUC__)
   int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+  const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                         &std::free);
   if (status == 0 && name) return name.get();
 #endif
   return type.name();  // MSVC already gives "class ns::Name"

@@ -67,15 +67,15 @@ struct Component {
   ComponentKind Kind = ComponentKind::Label;
   std::string_view Name;
   form::Bounds Bounds;
-  std::string_view Caption;       // labels and buttons; edit boxes start empty
-  int TabOrder = kNoTabOrder;     // position among the window's tab stops
-  bool TabStop = true;            // meaningless for labels
-  bool ReadOnly = false;          // edit boxes
+  std::string_view Caption;    // labels and buttons; edit boxes start empty
+  int TabOrder = kNoTabOrder;  // position among the window's tab stops
+  bool TabStop = true;         // meaningless for labels
+  bool ReadOnly = false;       // edit boxes
   bool Visible = true;
   Color ComponentColor = clWindow;  // edit boxes' background
-  bool ParentFont = true;         // when false, OwnFont applies
+  bool ParentFont = true;           // when false, OwnFont applies
   Font OwnFont;
-  std::string_view OnClick;       // name of the handler the click runs, if any
+  std::string_view OnClick;  // name of the handler the click runs, if any
 };
 
 enum class Position : std::uint8_t { Designed, DesktopCenter };
@@ -84,7 +84,7 @@ struct Window {
   std::string_view Name;       // the global that refers to the instance
   std::string_view ClassName;  // the window class the description belongs to
   std::string_view Caption;
-  form::Bounds Bounds;         // outer size, frame included; Left/Top replaced by Position
+  form::Bounds Bounds;  // outer size, frame included; Left/Top replaced by Position
   form::Position Position = form::Position::Designed;
   std::string_view ActiveControl;  // gets the focus when first shown
   Color WindowColor = clBtnFace;

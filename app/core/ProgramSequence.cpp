@@ -1,7 +1,7 @@
 #include "app/core/ProgramSequence.h"
 
-#include "extended/FloatingPoint.h"
 #include "calc/NumberText.h"
+#include "extended/FloatingPoint.h"
 
 namespace quorvel {
 

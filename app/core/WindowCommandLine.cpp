@@ -59,7 +59,8 @@ WindowCommandLine ReadWindowCommandLine(const std::vector<std::string_view>& arg
 
 std::string WindowHelpText(std::string_view program) {
   const std::string name(program);
-  return "Usage: " + name + " [OPTION]... [FILE]\n"
+  return "Usage: " + name +
+         " [OPTION]... [FILE]\n"
          "Work out the equivalent focal length of a telescope with its camera, and the\n"
          "overall focal ratio, from an image of two stars whose separation is known.\n\n"
          "With FILE, an image (FITS, PNG, TIFF or JPEG) opens beside the window: click\n"

@@ -62,8 +62,8 @@ void CatalogueDialog::Recompute() {
       return;
     }
   }
-  separation_ = measure::ToArcMinutesSeconds(
-      measure::AngularSeparation(positions[0], positions[1], positions[2], positions[3]));
+  separation_ =
+      measure::ToArcMinutesSeconds(measure::AngularSeparation(positions[0], positions[1], positions[2], positions[3]));
   const SeparationTexts texts = SeparationBoxTexts(separation_);
   result_->setText(FromText("Separation: " + texts.Minutes + " arc minutes " + texts.Seconds + " arc seconds"));
   ok_->setEnabled(true);

@@ -85,8 +85,8 @@ QWidget* CreateButton(const form::Component& component, const ScreenLayout& layo
   button->setDefault(false);
   button->setFocusPolicy(component.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
   if (!component.ParentFont) {
-    button->setFont(FontOf(component.OwnFont.Name, layout.Scale.Apply(component.OwnFont.Height),
-                           component.OwnFont.Bold));
+    button->setFont(
+        FontOf(component.OwnFont.Name, layout.Scale.Apply(component.OwnFont.Height), component.OwnFont.Bold));
   }
   return button;
 }
@@ -109,15 +109,9 @@ QWidget* CreateComponent(const form::Component& component, std::span<const form:
                          const ScreenLayout& layout, QWidget* parent) {
   QWidget* widget = nullptr;
   switch (component.Kind) {
-    case form::ComponentKind::Label:
-      widget = CreateLabel(component, layout, parent);
-      break;
-    case form::ComponentKind::Edit:
-      widget = CreateEdit(component, siblings, layout, parent);
-      break;
-    case form::ComponentKind::Button:
-      widget = CreateButton(component, layout, parent);
-      break;
+    case form::ComponentKind::Label: widget = CreateLabel(component, layout, parent); break;
+    case form::ComponentKind::Edit: widget = CreateEdit(component, siblings, layout, parent); break;
+    case form::ComponentKind::Button: widget = CreateButton(component, layout, parent); break;
   }
   widget->setObjectName(FromText(component.Name));
   if (!component.Visible) widget->hide();

@@ -187,24 +187,15 @@ void ImageView::keyPressEvent(QKeyEvent* event) {
   const QPointF middle(width() / 2.0, height() / 2.0);
   switch (event->key()) {
     case Qt::Key_Plus:
-    case Qt::Key_Equal:
-      return ZoomAround(kZoomStep, middle);
-    case Qt::Key_Minus:
-      return ZoomAround(1 / kZoomStep, middle);
-    case Qt::Key_F:
-      return ZoomToFit();
-    case Qt::Key_1:
-      return ZoomToActualSize();
-    case Qt::Key_Left:
-      return PanBy({kPanStep * width(), 0});
-    case Qt::Key_Right:
-      return PanBy({-kPanStep * width(), 0});
-    case Qt::Key_Up:
-      return PanBy({0, kPanStep * height()});
-    case Qt::Key_Down:
-      return PanBy({0, -kPanStep * height()});
-    default:
-      QWidget::keyPressEvent(event);
+    case Qt::Key_Equal: return ZoomAround(kZoomStep, middle);
+    case Qt::Key_Minus: return ZoomAround(1 / kZoomStep, middle);
+    case Qt::Key_F: return ZoomToFit();
+    case Qt::Key_1: return ZoomToActualSize();
+    case Qt::Key_Left: return PanBy({kPanStep * width(), 0});
+    case Qt::Key_Right: return PanBy({-kPanStep * width(), 0});
+    case Qt::Key_Up: return PanBy({0, kPanStep * height()});
+    case Qt::Key_Down: return PanBy({0, -kPanStep * height()});
+    default: QWidget::keyPressEvent(event);
   }
 }
 

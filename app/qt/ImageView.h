@@ -71,7 +71,7 @@ class ImageView : public QWidget {
   // image pixels from its top left corner).
   double zoom_ = 1;
   QPointF offset_;
-  bool fitted_ = true;  // follows the widget's size until the user zooms or pans
+  bool fitted_ = true;     // follows the widget's size until the user zooms or pans
   mutable QImage shrunk_;  // the picture at zoom shrunkZoom_, below 1
   mutable double shrunkZoom_ = 0;
   // A press becomes a drag once it moves this far; until then it is a click.

@@ -60,8 +60,8 @@ std::string ValueText(float value) {
 }
 
 std::string StarText(int index, const measure::StarMeasurement& star) {
-  std::string text = "Star " + std::to_string(index + 1) + ": x " + CoordinateText(star.X) + ", y " +
-                     CoordinateText(star.Y);
+  std::string text =
+      "Star " + std::to_string(index + 1) + ": x " + CoordinateText(star.X) + ", y " + CoordinateText(star.Y);
   std::vector<std::string> notes;
   if (star.Saturated) notes.push_back("saturated");
   if (star.AtEdge) notes.push_back("at the edge");
@@ -147,8 +147,7 @@ void ImageWindow::ShowPointer(double x, double y) {
 }
 
 void ImageWindow::MeasureAt(double x, double y) {
-  const measure::StarMeasurement star =
-      measure::MeasureStar(file_.Pixels, x, y, kClickScreenPixels / view_->Zoom());
+  const measure::StarMeasurement star = measure::MeasureStar(file_.Pixels, x, y, kClickScreenPixels / view_->Zoom());
   if (!star.Found) {
     statusBar()->showMessage(Text(star.Why));
     return;
@@ -176,8 +175,8 @@ void ImageWindow::FillPixelSize() {
   const std::string height = PixelSizeText(*facts.PixelHeight);
   TypeInto(form_.PixXe, width);
   TypeInto(form_.PixYe, height);
-  pixelSizeLabel_->setText(Text("Pixel size: " + width + " x " + height + " micrometres, from " +
-                                facts.PixelSizeSource + " in the file."));
+  pixelSizeLabel_->setText(
+      Text("Pixel size: " + width + " x " + height + " micrometres, from " + facts.PixelSizeSource + " in the file."));
 }
 
 void ImageWindow::OpenCatalogueDialog() {

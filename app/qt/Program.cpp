@@ -48,14 +48,9 @@ std::vector<std::string_view> Arguments(int argc, char** argv) { return {argv + 
 std::optional<int> AnswerInformation(int argc, char** argv) {
   const std::string program = ProgramName(argv[0]);
   switch (InformationAsked(Arguments(argc, argv))) {
-    case WindowCommandLine::Request::Help:
-      std::cout << WindowHelpText(program);
-      break;
-    case WindowCommandLine::Request::Version:
-      std::cout << version::VersionText(program);
-      break;
-    default:
-      return std::nullopt;
+    case WindowCommandLine::Request::Help: std::cout << WindowHelpText(program); break;
+    case WindowCommandLine::Request::Version: std::cout << version::VersionText(program); break;
+    default: return std::nullopt;
   }
   std::cout.flush();
   return std::cout ? kExitNormal : kExitStartupFailed;

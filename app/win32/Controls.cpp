@@ -30,8 +30,8 @@ ScreenLayout LayoutForScreen(const form::Window& window, const ScreenMeasure& sc
   return layout;
 }
 
-BuiltControl CreateControl(const form::Component& component, const ScreenLayout& layout,
-                           const ScreenMeasure& screen, HWND parent, int id) {
+BuiltControl CreateControl(const form::Component& component, const ScreenLayout& layout, const ScreenMeasure& screen,
+                           HWND parent, int id) {
   const form::Bounds bounds = layout.Scale.Apply(component.Bounds);
   const std::string text(component.Caption);
   DWORD style = WS_CHILD | (component.Visible ? WS_VISIBLE : 0);
@@ -53,11 +53,12 @@ BuiltControl CreateControl(const form::Component& component, const ScreenLayout&
     case form::ComponentKind::Button:
       controlClass = "BUTTON";
       style |= BS_PUSHBUTTON | (component.TabStop ? WS_TABSTOP : 0);
-      if (!component.ParentFont) created.OwnFont = MakeFont(component.OwnFont, layout.Scale.Apply(component.OwnFont.Height));
+      if (!component.ParentFont)
+        created.OwnFont = MakeFont(component.OwnFont, layout.Scale.Apply(component.OwnFont.Height));
       break;
   }
-  created.Control = CreateWindowExA(extendedStyle, controlClass, text.c_str(), style, bounds.Left, bounds.Top,
-                                    size.cx, size.cy, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  created.Control = CreateWindowExA(extendedStyle, controlClass, text.c_str(), style, bounds.Left, bounds.Top, size.cx,
+                                    size.cy, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
   if (created.Control == nullptr) {
     ReleaseOwned(created);

@@ -50,8 +50,8 @@ struct BuiltControl {
 };
 
 // One component as a child control of `parent` with the identifier `id`.
-BuiltControl CreateControl(const form::Component& component, const ScreenLayout& layout,
-                           const ScreenMeasure& screen, HWND parent, int id);
+BuiltControl CreateControl(const form::Component& component, const ScreenLayout& layout, const ScreenMeasure& screen,
+                           HWND parent, int id);
 
 // Deletes what the control holds of its own (the control itself goes with
 // its window).

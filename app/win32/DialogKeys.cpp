@@ -52,19 +52,15 @@ bool HandleDialogKey(const MSG& message, HWND window, std::span<const BuiltContr
   if (message.message == WM_CHAR) return key == '\t' || key == '\r' || key == kEscapeCharacter;
   if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
   switch (key) {
-    case VK_TAB:
-      MoveFocus(controls, GetKeyState(VK_SHIFT) < 0);
-      return true;
+    case VK_TAB: MoveFocus(controls, GetKeyState(VK_SHIFT) < 0); return true;
     case VK_RETURN: {
       const HWND focus = GetFocus();
       const auto focused = std::ranges::find(controls, focus, &BuiltControl::Control);
       if (focused != controls.end() && focused->Component->Kind == form::ComponentKind::Button) press(focus);
       return true;
     }
-    case VK_ESCAPE:
-      return true;
-    default:
-      return false;
+    case VK_ESCAPE: return true;
+    default: return false;
   }
 }
 

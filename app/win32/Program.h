@@ -12,7 +12,6 @@ namespace quorvel::win32 {
 // the message loop until the window is closed and shuts down; 0 after a
 // normal close, 1 when the window could not be built (after the
 // "Application Error" box).
-int RunQuorvel(HINSTANCE instance, int showCommand,
-               const form::TForm1Description& description = form::TFORM1);
+int RunQuorvel(HINSTANCE instance, int showCommand, const form::TForm1Description& description = form::TFORM1);
 
 }  // namespace quorvel::win32

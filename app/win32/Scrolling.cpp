@@ -58,8 +58,8 @@ void ScrollView::Scroll(HWND window, int bar, WPARAM request) {
   if (delta == 0) return;
   scrolled = position;
   SetScrollPos(window, bar, position, TRUE);
-  ScrollWindowEx(window, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr,
-                 nullptr, SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+  ScrollWindowEx(window, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr, nullptr, nullptr,
+                 SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
 }
 
 }  // namespace quorvel::win32

@@ -9,7 +9,7 @@
 
 namespace quorvel::win32 {
 
-inline const LPCSTR kArrowCursor = MAKEINTRESOURCEA(32512);     // IDC_ARROW
+inline const LPCSTR kArrowCursor = MAKEINTRESOURCEA(32512);      // IDC_ARROW
 inline const LPCSTR kApplicationIcon = MAKEINTRESOURCEA(32512);  // IDI_APPLICATION
 
 // The full path of the executable or library `module` (the executable for

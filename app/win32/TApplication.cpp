@@ -51,8 +51,8 @@ TApplication::TApplication(HINSTANCE instance)
   RegisterClassA(&windowClass);
   // Of no size, never seen: it carries the title and owns the main window.
   handle_ = CreateWindowExA(0, kWindowClass, title_.c_str(),
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                            nullptr, nullptr, instance_, nullptr);
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+                            nullptr, instance_, nullptr);
   if (handle_ == nullptr) throw std::runtime_error("The application window could not be created");
   Application = this;
 }

@@ -80,17 +80,16 @@ void TForm1::CreateFrame(const quorvel::form::Window& window, const quorvel::for
   // layout is in view.
   RECT frame = {0, 0, 0, 0};
   AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-  const quorvel::form::Size outer = quorvel::form::OuterSizeOnScreen(
-      {window.Bounds.Width, window.Bounds.Height},
-      {static_cast<int>(-frame.left), static_cast<int>(-frame.top), static_cast<int>(frame.right),
-       static_cast<int>(frame.bottom)},
-      scale);
+  const quorvel::form::Size outer =
+      quorvel::form::OuterSizeOnScreen({window.Bounds.Width, window.Bounds.Height},
+                                       {static_cast<int>(-frame.left), static_cast<int>(-frame.top),
+                                        static_cast<int>(frame.right), static_cast<int>(frame.bottom)},
+                                       scale);
   outerSize_ = {outer.Width, outer.Height};
   const std::string caption(window.Caption);
   // Owned by the host's window, hidden until the message loop shows it.
-  handle_ = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle,
-                            window.Bounds.Left, window.Bounds.Top, outerSize_.cx, outerSize_.cy,
-                            host_.Owner, nullptr, host_.Instance, this);
+  handle_ = CreateWindowExA(0, kWindowClass, caption.c_str(), kWindowStyle, window.Bounds.Left, window.Bounds.Top,
+                            outerSize_.cx, outerSize_.cy, host_.Owner, nullptr, host_.Instance, this);
   if (handle_ == nullptr) throw std::runtime_error("The window could not be created");
 }
 
@@ -113,9 +112,9 @@ void TForm1::AddComponent(const Component& component, const quorvel::win32::Scre
 void TForm1::Show(int showCommand) {
   if (!shown_) {
     // Centred on the desktop that spans all monitors, once.
-    const quorvel::form::Point corner = quorvel::form::DesktopCentre(
-        {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)},
-        {outerSize_.cx, outerSize_.cy});
+    const quorvel::form::Point corner =
+        quorvel::form::DesktopCentre({GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+                                     {outerSize_.cx, outerSize_.cy});
     SetWindowPos(handle_, nullptr, corner.X, corner.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     shown_ = true;
   }
@@ -150,9 +149,7 @@ void TForm1::Button1Click(HWND /*Sender*/) {
       [](HWND box, const std::string& text) { SetWindowTextA(box, text.c_str()); });
 }
 
-void TForm1::Button2Click(HWND /*Sender*/) {
-  quorvel::ConnectCamera(FCamera, host_.ShowMessage);
-}
+void TForm1::Button2Click(HWND /*Sender*/) { quorvel::ConnectCamera(FCamera, host_.ShowMessage); }
 
 LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -170,7 +167,8 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       const BuiltControl* built = Find(reinterpret_cast<HWND>(lParam));
       const HBRUSH own = built != nullptr ? built->Background : nullptr;
       if (message == WM_CTLCOLORSTATIC || own != nullptr)
-        return quorvel::win32::PaintControl(reinterpret_cast<HDC>(wParam), built != nullptr ? built->Component : nullptr, own);
+        return quorvel::win32::PaintControl(reinterpret_cast<HDC>(wParam),
+                                            built != nullptr ? built->Component : nullptr, own);
       break;
     }
     case WM_ACTIVATE:
@@ -186,16 +184,13 @@ LRESULT TForm1::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!controls_.empty()) scrolling_.Update(handle_);
       break;
     case WM_HSCROLL:
-    case WM_VSCROLL:
-      scrolling_.Scroll(handle_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
-      return 0;
+    case WM_VSCROLL: scrolling_.Scroll(handle_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam); return 0;
     case WM_CLOSE:
       // Closing the main window ends the program; the window itself is
       // destroyed when the program shuts down.
       PostQuitMessage(0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcA(handle_, message, wParam, lParam);
 }

@@ -26,8 +26,10 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
   if (block == nullptr) return nullptr;
   std::memcpy(block, &byteLength, kPrefixSize);
   const BSTR result = reinterpret_cast<BSTR>(block + kPrefixSize);
-  if (text != nullptr) std::memcpy(result, text, byteLength);
-  else std::memset(result, 0, byteLength);
+  if (text != nullptr)
+    std::memcpy(result, text, byteLength);
+  else
+    std::memset(result, 0, byteLength);
   result[length] = 0;
   return result;
 }

@@ -154,7 +154,8 @@ inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x
 inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 inline constexpr IID IID_IErrorInfo = {0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
-inline constexpr IID IID_ICreateErrorInfo = {0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_ICreateErrorInfo = {
+    0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
 
 // ---- Functions ------------------------------------------------------------
 
@@ -198,15 +199,15 @@ UINT SysStringByteLen(BSTR text);
 // Only FORMAT_MESSAGE_FROM_SYSTEM into a caller's buffer, for the result codes
 // this program can meet; an unknown code gives 0 and an empty text. Returns
 // the count of characters written, terminator not counted.
-DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* buffer,
-                     DWORD size, void* arguments);
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD languageId, char* buffer, DWORD size,
+                     void* arguments);
 
 // UTF-16 to the 8-bit text of the program, which is UTF-8 here. Same
 // contract as on Windows: a length of -1 means up to and including the zero
 // terminator; a size of 0 asks for the size needed; 0 means failure.
 // Unpaired surrogates become U+FFFD.
-int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength, char* multi,
-                        int multiSize, const char* defaultChar, BOOL* usedDefault);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const WCHAR* wide, int wideLength, char* multi, int multiSize,
+                        const char* defaultChar, BOOL* usedDefault);
 
 }  // extern "C"
 

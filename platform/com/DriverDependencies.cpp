@@ -51,8 +51,8 @@ class Image {
   bool ReadSegments() {
     const auto header = At<Header>(0);
     if (!header || std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 || header->e_ident[EI_CLASS] != kClass ||
-        header->e_ident[EI_DATA] != kByteOrder || header->e_type != ET_DYN ||
-        header->e_phentsize != sizeof(Segment) || header->e_phoff > file_.size())
+        header->e_ident[EI_DATA] != kByteOrder || header->e_type != ET_DYN || header->e_phentsize != sizeof(Segment) ||
+        header->e_phoff > file_.size())
       return false;
     for (std::uint64_t index = 0; index < header->e_phnum; ++index) {
       const auto segment = At<Segment>(header->e_phoff + index * sizeof(Segment));
@@ -99,9 +99,12 @@ class Image {
       if (!offset) return std::nullopt;
       const Entry entry = *At<Entry>(*offset);
       if (entry.d_tag == DT_NULL) return read;
-      if (entry.d_tag == DT_STRTAB) read.strings = entry.d_un.d_ptr;
-      else if (entry.d_tag == DT_STRSZ) read.stringsSize = entry.d_un.d_val;
-      else if (IsText(entry.d_tag)) read.texts.push_back({entry.d_tag, entry.d_un.d_val});
+      if (entry.d_tag == DT_STRTAB)
+        read.strings = entry.d_un.d_ptr;
+      else if (entry.d_tag == DT_STRSZ)
+        read.stringsSize = entry.d_un.d_val;
+      else if (IsText(entry.d_tag))
+        read.texts.push_back({entry.d_tag, entry.d_un.d_val});
     }
   }
 
@@ -133,8 +136,7 @@ class Image {
     const auto table = FileOffset(*section.strings, *section.stringsSize);
     if (!table) return std::nullopt;
     const auto* const first = file_.data() + *table + offset;
-    const auto* const end =
-        static_cast<const unsigned char*>(std::memchr(first, 0, *section.stringsSize - offset));
+    const auto* const end = static_cast<const unsigned char*>(std::memchr(first, 0, *section.stringsSize - offset));
     if (end == nullptr) return std::nullopt;
     return std::string_view(reinterpret_cast<const char*>(first), static_cast<std::size_t>(end - first));
   }

@@ -81,12 +81,9 @@ HRESULT CheckDescriptorFolder(const TrustedFile& file) {
 // folder or its own (DriverDependencies.h).
 HRESULT CheckDependencies(const TrustedFile& file) {
   switch (ReadDependencyLookup(file.descriptor.Get(), static_cast<std::size_t>(file.status.st_size))) {
-    case DependencyLookup::kSystemOrAbsolute:
-      return S_OK;
-    case DependencyLookup::kOwnOrRelative:
-      return CO_E_DRIVER_NOT_SELF_CONTAINED;
-    case DependencyLookup::kUnreadable:
-      break;
+    case DependencyLookup::kSystemOrAbsolute: return S_OK;
+    case DependencyLookup::kOwnOrRelative: return CO_E_DRIVER_NOT_SELF_CONTAINED;
+    case DependencyLookup::kUnreadable: break;
   }
   return CO_E_ERRORINDLL;
 }
@@ -124,8 +121,8 @@ HRESULT Load(TrustedFile& file, std::unique_ptr<LoadedDriver>& driver) {
   const auto canUnloadNow = reinterpret_cast<CanUnloadNowFunction>(dlsym(library.get(), "DllCanUnloadNow"));
   // The library moves in only once the allocation has succeeded, so a failed
   // one still closes it here.
-  driver.reset(new LoadedDriver{file.status.st_dev, file.status.st_ino, std::move(library), getClassObject,
-                                canUnloadNow});
+  driver.reset(
+      new LoadedDriver{file.status.st_dev, file.status.st_ino, std::move(library), getClassObject, canUnloadNow});
   return S_OK;
 }
 

@@ -85,8 +85,7 @@ class Walk {
     if (const HRESULT followed = FollowIfLink(name); followed != S_FALSE) return followed;
     FileDescriptor opened(openat(folder_.Get(), name.c_str(), kFileFlags));
     struct stat status {};
-    if (!opened.IsOpen() || fstat(opened.Get(), &status) != 0 || !S_ISREG(status.st_mode))
-      return REGDB_E_CLASSNOTREG;
+    if (!opened.IsOpen() || fstat(opened.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return REGDB_E_CLASSNOTREG;
     if (!IsTrusted(status.st_uid, status.st_mode, user_)) return CO_E_DRIVER_NOT_TRUSTED;
     file.descriptor = std::move(opened);
     file.status = status;

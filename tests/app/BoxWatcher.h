@@ -27,7 +27,7 @@ class BoxWatcher : public QObject {
     bool applicationModal = false;
     QWidget* activeWhileUp = nullptr;
     QWidget* parentWindow = nullptr;  // the window the box is over, if any
-    qint64 upAfterMs = 0;  // from arming the watcher to finding the box up
+    qint64 upAfterMs = 0;             // from arming the watcher to finding the box up
   };
 
   BoxWatcher() {

@@ -51,7 +51,8 @@ TEST(TFORM1, TabOrdersAreDistinctAndGapless) {
 
 TEST(TFORM1, NamesAreUniqueAndTheActiveControlExists) {
   std::set<std::string_view> names;
-  for (const Component& component : TFORM1.Components) EXPECT_TRUE(names.insert(component.Name).second) << component.Name;
+  for (const Component& component : TFORM1.Components)
+    EXPECT_TRUE(names.insert(component.Name).second) << component.Name;
   const Component* active = TFORM1.Find(TFORM1.Window.ActiveControl);
   ASSERT_NE(active, nullptr);
   EXPECT_EQ(active->Name, "X1e");

@@ -93,7 +93,7 @@ class ImageWindowTest : public QObject {
     QVERIFY(qAbs(Number(form_->Y2e) - kStar2.Y) <= 0.02);
     QCOMPARE(form_->X1e->text().count(QLatin1Char('.')), 1);
     QCOMPARE(form_->X1e->text().section(QLatin1Char('.'), 1).size(), 2);  // two decimals
-    QCOMPARE(form_->X1e->cursorPosition(), 0);                              // the start in view
+    QCOMPARE(form_->X1e->cursorPosition(), 0);                            // the start in view
     QVERIFY(window.statusBar()->currentMessage().startsWith(QStringLiteral("Star 2: x ")));
   }
 
@@ -177,8 +177,7 @@ class ImageWindowTest : public QObject {
   void aFileThatIsNoImageSaysWhyAndOpensNothing() {
     const std::string text = folder_.File("notes.txt");
     std::ofstream(text) << "not an image\n";
-    QVERIFY_THROWS_EXCEPTION(quorvel::EImageError,
-                             quorvel::qt::OpenImageWindow(QString::fromStdString(text), *form_));
+    QVERIFY_THROWS_EXCEPTION(quorvel::EImageError, quorvel::qt::OpenImageWindow(QString::fromStdString(text), *form_));
     QVERIFY(form_->findChild<ImageWindow*>() == nullptr);
     try {
       quorvel::qt::OpenImageWindow(QString::fromStdString(text), *form_);

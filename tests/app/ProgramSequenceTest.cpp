@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "errors/Exception.h"
 #include "app/core/ProgramSequence.h"
 #include "calc/NumberText.h"
+#include "errors/Exception.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel {
@@ -42,35 +42,35 @@ struct Recorder {
   std::uint16_t controlWordSeenByApplication = 0;
 
   ProgramSteps Steps() {
-    return ProgramSteps{
-        .CreateApplication =
-            [this] {
-              decimalMarkSeenByApplication = DecimalMark;
-              controlWordSeenByApplication = X87ControlWord();
-              steps.push_back("application");
-            },
-        .ReadCommandLine =
-            [this] {
-              steps.push_back("command line");
-              return commandLineExit;
-            },
-        .InitialiseCom =
-            [this] {
-              steps.push_back("CoInitialize");
-              return comSucceeds;
-            },
-        .CreateMainWindow =
-            [this] {
-              steps.push_back("build window");
-              if (buildFails) throw EReadError("No field of its kind for component 'Label99'");
-            },
-        .RunMessageLoop = [this] { steps.push_back("message loop"); },
-        .DestroyMainWindow = [this] { steps.push_back("destroy window"); },
-        .UninitialiseCom = [this] { steps.push_back("CoUninitialize"); },
-        .DestroyApplication = [this] { steps.push_back("free application"); },
-        .ShowApplicationError = [this](const std::exception& error) {
-          steps.push_back(std::string("Application Error: ") + error.what());
-        }};
+    return ProgramSteps{.CreateApplication =
+                            [this] {
+                              decimalMarkSeenByApplication = DecimalMark;
+                              controlWordSeenByApplication = X87ControlWord();
+                              steps.push_back("application");
+                            },
+                        .ReadCommandLine =
+                            [this] {
+                              steps.push_back("command line");
+                              return commandLineExit;
+                            },
+                        .InitialiseCom =
+                            [this] {
+                              steps.push_back("CoInitialize");
+                              return comSucceeds;
+                            },
+                        .CreateMainWindow =
+                            [this] {
+                              steps.push_back("build window");
+                              if (buildFails) throw EReadError("No field of its kind for component 'Label99'");
+                            },
+                        .RunMessageLoop = [this] { steps.push_back("message loop"); },
+                        .DestroyMainWindow = [this] { steps.push_back("destroy window"); },
+                        .UninitialiseCom = [this] { steps.push_back("CoUninitialize"); },
+                        .DestroyApplication = [this] { steps.push_back("free application"); },
+                        .ShowApplicationError =
+                            [this](const std::exception& error) {
+                              steps.push_back(std::string("Application Error: ") + error.what());
+                            }};
   }
 };
 
@@ -103,10 +103,9 @@ TEST(RunProgram, AFailedBuildShowsTheErrorStillShutsDownAndEndsWithOne) {
   Recorder recorder;
   recorder.buildFails = true;
   EXPECT_EQ(RunProgram(recorder.Steps()), 1);
-  EXPECT_EQ(recorder.steps,
-            (std::vector<std::string>{"application", "command line", "CoInitialize", "build window",
-                                      "Application Error: No field of its kind for component 'Label99'",
-                                      "destroy window", "CoUninitialize", "free application"}));
+  EXPECT_EQ(recorder.steps, (std::vector<std::string>{"application", "command line", "CoInitialize", "build window",
+                                                      "Application Error: No field of its kind for component 'Label99'",
+                                                      "destroy window", "CoUninitialize", "free application"}));
 }
 
 TEST(RunProgram, DecimalMarkAndFloatingPointAreSetBeforeTheApplicationExists) {

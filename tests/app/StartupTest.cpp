@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
     Expect(observed.windowsShown == 0, "no window shown");
     Expect(observed.boxes == 1, "one error box");
     Expect(observed.boxCaption == "Application Error", "caption \"Application Error\"");
-    Expect(observed.boxText == "Exception EReadError in module " + module +
-                                   ".\nNo field of its kind for component 'Label99'",
+    Expect(observed.boxText ==
+               "Exception EReadError in module " + module + ".\nNo field of its kind for component 'Label99'",
            "the error's kind and message");
   } else {
     Expect(exitCode == 0, "exit code 0");

@@ -8,10 +8,10 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QFontMetrics>
-#include <QScrollBar>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,7 +22,6 @@
 #include <string_view>
 
 #include "BoxWatcher.h"
-#include "errors/Exception.h"
 #include "app/core/Placement.h"
 #include "app/core/TFORM1.h"
 #include "app/qt/ModalBox.h"
@@ -30,6 +29,7 @@
 #include "app/qt/TApplication.h"
 #include "app/qt/fQuorvel.h"
 #include "calc/NumberText.h"
+#include "errors/Exception.h"
 #include "tests/PlainCase.h"
 #include "tests/calc/DecimalMarkScope.h"
 
@@ -94,8 +94,8 @@ class WindowTest : public QObject {
 
   void tabCyclesThroughInputsAndCalculateSelectingTheText() {
     for (TEdit* box : form_->findChildren<TEdit*>()) box->setText(QStringLiteral("12"));
-    const std::vector<QWidget*> forward{form_->X1e,   form_->Y1e,     form_->X2e,   form_->Y2e,
-                                        form_->SepMine, form_->SepSece, form_->PixXe, form_->PixYe,
+    const std::vector<QWidget*> forward{form_->X1e,     form_->Y1e,      form_->X2e,   form_->Y2e,
+                                        form_->SepMine, form_->SepSece,  form_->PixXe, form_->PixYe,
                                         form_->Button1, form_->Aperture, form_->X1e};
     for (std::size_t i = 1; i < forward.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -145,8 +145,7 @@ class WindowTest : public QObject {
   void failedCalculateKeepsResultsAndShowsTheMessage_data() {
     QTest::addColumn<QStringList>("edits");  // "box=text"
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a number") << QStringList{"X1e=abc"}
-                                  << "'abc' is not a valid floating point value.";
+    QTest::newRow("not a number") << QStringList{"X1e=abc"} << "'abc' is not a valid floating point value.";
     QTest::newRow("untrimmed tab") << QStringList{"PixYe=9\t"} << "'9\t' is not a valid floating point value.";
     QTest::newRow("zero aperture") << QStringList{"Aperture=0"} << "Floating point division by zero.";
     QTest::newRow("nothing over nothing")
@@ -373,7 +372,7 @@ class WindowTest : public QObject {
     QVERIFY(form_->Button2->isHidden());
     QCOMPARE(form_->Button2->text(), QStringLiteral("Button2"));
     QSignalSpy clicked(form_->Button2, &QPushButton::clicked);
-    BoxWatcher watcher;  // no driver here: the camera link's error comes up
+    BoxWatcher watcher;       // no driver here: the camera link's error comes up
     form_->Button2->click();  // only code can do this
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(watcher.Seen().size(), std::size_t{1});

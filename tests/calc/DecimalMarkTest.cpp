@@ -47,7 +47,10 @@ TEST_F(DecimalMarkFromEnvironment, OneByteSeparatorOrThePoint) {
   };
   for (const Case& c : cases) {
     for (auto [name, value] : {std::pair{"LC_ALL", c.lcAll}, {"LC_NUMERIC", c.lcNumeric}, {"LANG", c.lang}}) {
-      if (value) setenv(name, value, 1); else unsetenv(name);
+      if (value)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
     }
     const quorvel::test::DecimalMarkScope stale('?');  // not the row before's
     quorvel::LoadDecimalMark();

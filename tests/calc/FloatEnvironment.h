@@ -55,8 +55,7 @@ inline FloatEnvironment RandomFloatEnvironment(std::mt19937_64& random) {
   const std::uint32_t sseMasks = static_cast<std::uint32_t>(random() & 0x3F) << 7;
   const std::uint32_t sseFlags = static_cast<std::uint32_t>(random() & 0x3F) & (sseMasks >> 7);
   const std::uint32_t sseRounding = static_cast<std::uint32_t>(random() % 4) << 13;
-  return {static_cast<std::uint16_t>(0x0040 | precision | rounding | masks), flags,
-          sseMasks | sseFlags | sseRounding};
+  return {static_cast<std::uint16_t>(0x0040 | precision | rounding | masks), flags, sseMasks | sseFlags | sseRounding};
 }
 
 #elif defined(__aarch64__)

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "FloatEnvironment.h"
-#include "errors/Exception.h"
 #include "calc/NumberText.h"
 #include "calc/Optics.h"
+#include "errors/Exception.h"
 #include "tests/calc/PlainOpticsInput.h"
 
 namespace quorvel::test {
@@ -56,8 +56,8 @@ TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
         case 2: FormatFixed(doubleValue, 3, 0); break;
         default:
           result = plain ? ComputeOptics(PlainOpticsInput())
-                         : ComputeOptics({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
-                                          texts[6], texts[7], texts[8]});
+                         : ComputeOptics({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
+                                          texts[7], texts[8]});
       }
     } catch (const Exception&) {
       threw = true;

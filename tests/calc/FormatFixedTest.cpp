@@ -12,8 +12,8 @@
 
 #include "Extended.h"
 #include "calc/DecimalForm.h"
-#include "extended/ExtendedScope.h"
 #include "calc/NumberText.h"
+#include "extended/ExtendedScope.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel::test {
@@ -21,8 +21,8 @@ namespace {
 
 struct Case {
   double value;
-  const char* noDecimals;   // width 3, 0 decimals: the focal length's format
-  const char* oneDecimal;   // width 3, 1 decimal: the focal ratio's format
+  const char* noDecimals;  // width 3, 0 decimals: the focal length's format
+  const char* oneDecimal;  // width 3, 1 decimal: the focal ratio's format
   const char* why;
 };
 
@@ -118,9 +118,9 @@ TEST(FormatFixed, EveryClassOfEncodingAsTheX87ReadsIt) {
     std::uint16_t signExponent;
     std::uint64_t significand;
     bool nan, infinite;
-    const char* atNoDecimals;    // width 0, 0 decimals
-    const char* atOneDecimal;    // width 3, 1 decimal
-    const char* atAllDecimals;   // width 6, 18 decimals
+    const char* atNoDecimals;   // width 0, 0 decimals
+    const char* atOneDecimal;   // width 3, 1 decimal
+    const char* atAllDecimals;  // width 6, 18 decimals
     const char* why;
   } cases[] = {
       {0x0000, 0, false, false, "0", "0.0", "0.000000000000000000", "zero"},
@@ -183,8 +183,7 @@ TEST(FormatFixed, TenthsAgreeWithIntegerArithmetic) {
     const double value = static_cast<double>(tenths) / 10.0;
     const std::int64_t magnitude = std::llabs(tenths);
     const std::string sign = tenths < 0 ? "-" : "";
-    const std::string oneDecimal =
-        sign + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+    const std::string oneDecimal = sign + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
     const std::int64_t rounded = (magnitude + 5) / 10;
     const std::string noDecimals = (rounded == 0 ? "" : sign) + std::to_string(rounded);
     ASSERT_EQ(FormatFixed(value, 0, 1), oneDecimal) << tenths;
@@ -223,7 +222,6 @@ TEST(DecimalForm, DigitsExponentAndSign) {
   }
 }
 
-
 // The one writer on forms made by hand: every text comes from it, whichever
 // way the value was rounded.
 TEST(DecimalForm, TheWriterAlone) {
@@ -254,7 +252,9 @@ TEST(DecimalForm, TheWriterAlone) {
       {Kind::NaN, false, "", 0, 4, 1, ',', " NAN", "nor on a NaN"},
   };
   for (const auto& c : cases) {
-    detail::DecimalForm form{.kind = c.kind, .negative = c.negative, .exponent = static_cast<std::int16_t>(c.exponent),
+    detail::DecimalForm form{.kind = c.kind,
+                             .negative = c.negative,
+                             .exponent = static_cast<std::int16_t>(c.exponent),
                              .count = static_cast<std::uint8_t>(std::string(c.digits).size())};
     std::string(c.digits).copy(form.digits, form.count);
     EXPECT_EQ(detail::WriteDecimalForm(form, c.width, c.decimals, c.mark), c.text) << c.why;
@@ -272,9 +272,9 @@ TEST(DecimalForm, TheRoutesOfADoubleGiveTheFormOfItsExtendedValue) {
     // digits beyond, with halves close by; and values over the whole range of
     // the integer digits.
     const int decimals = static_cast<int>(random() % 19);
-    double value = i % 2 == 0
-        ? (static_cast<double>(random() % 2000000) + 0.5) / std::pow(10.0, static_cast<int>(random() % 4))
-        : std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 114) - 84);
+    double value =
+        i % 2 == 0 ? (static_cast<double>(random() % 2000000) + 0.5) / std::pow(10.0, static_cast<int>(random() % 4))
+                   : std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 114) - 84);
     if (i % 3 == 0) value = -value;
     detail::DecimalForm viaDouble;
     if (!detail::ToDecimalForm(value, decimals, viaDouble)) continue;
@@ -295,7 +295,6 @@ TEST(DecimalForm, TheRoutesOfADoubleGiveTheFormOfItsExtendedValue) {
   EXPECT_GT(compared, 150000) << "most values must take a double's own routes";
 }
 
-
 // Doubles get their digits in integer arithmetic; that must give the very
 // digits the extended scaling and rounding give, on every double it takes.
 TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
@@ -311,7 +310,10 @@ TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
     double value;
     switch (i % 3) {
       case 0: value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 114) - 84); break;
-      case 1: value = std::pow(10.0, static_cast<int>(random() % 28) - 9) * (1.0 + 0x1p-52 * (static_cast<int>(random() % 5) - 2)); break;
+      case 1:
+        value = std::pow(10.0, static_cast<int>(random() % 28) - 9) *
+                (1.0 + 0x1p-52 * (static_cast<int>(random() % 5) - 2));
+        break;
       default: value = static_cast<double>(random() % 2000001) / 2.0 + 0.5; break;
     }
     if (value <= 0.0) continue;
@@ -328,7 +330,6 @@ TEST(DecimalForm, IntegerDigitsOfDoublesMatchTheExtendedArithmetic) {
   }
   EXPECT_GT(compared, 300000) << "most values must take the integer path";
 }
-
 
 // The results' formats are rounded straight from a double's bits; wherever
 // that decides, it must give the text the 18 digits give. Near a half the
@@ -347,9 +348,9 @@ TEST(FormatFixed, RoundingFromTheBitsAgreesWithTheEighteenDigits) {
       // A half at `decimals` places and a few doubles on either side of it;
       // the whole part random up to 2^53, or just above a power of ten up to
       // 10^16, past the limit of the rounding from the bits.
-      const double whole = i % 4 == 0
-          ? std::floor(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 54)))
-          : std::pow(10.0, static_cast<int>(random() % 17)) + static_cast<double>(random() % 1000);
+      const double whole =
+          i % 4 == 0 ? std::floor(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 54)))
+                     : std::pow(10.0, static_cast<int>(random() % 17)) + static_cast<double>(random() % 1000);
       value = (whole + 0.5) / scale;
       for (int step = static_cast<int>(random() % 41) - 20; step != 0; step += step > 0 ? -1 : 1) {
         value = std::nextafter(value, step > 0 ? HUGE_VAL : 0.0);

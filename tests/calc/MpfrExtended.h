@@ -43,7 +43,7 @@ inline soft::Extended ExtendedBitsOf(mpfr_srcptr value, mpfr_ptr scratch) {
   if (mpfr_zero_p(value)) return {0, sign};
   mpfr_abs(scratch, value, MPFR_RNDN);
   const long exponent = mpfr_get_exp(scratch) - 1;  // of the top bit
-  mpfr_set_exp(scratch, 64);  // |value| as an integer of 64 bits
+  mpfr_set_exp(scratch, 64);                        // |value| as an integer of 64 bits
   const std::uint64_t significand = mpfr_get_uj(scratch, MPFR_RNDN);
   constexpr long kMinNormal = 1 - soft::kBias;
   if (exponent >= kMinNormal) return {significand, static_cast<std::uint16_t>(sign | (exponent + soft::kBias))};

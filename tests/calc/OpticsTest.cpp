@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "Extended.h"
-#include "errors/Exception.h"
 #include "calc/Optics.h"
+#include "errors/Exception.h"
 #include "tests/PlainCase.h"
-#include "tests/calc/PlainOpticsInput.h"
 #include "tests/calc/DecimalMarkScope.h"
+#include "tests/calc/PlainOpticsInput.h"
 
 namespace quorvel::test {
 namespace {

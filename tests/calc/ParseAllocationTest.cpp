@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "errors/Exception.h"
 #include "calc/NumberText.h"
+#include "errors/Exception.h"
 
 namespace {
 int allocations = 0;
@@ -26,8 +26,13 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 TEST(ParseNumberText, AnAcceptedTextAllocatesNothing) {
-  const std::string texts[] = {"100", " 254 ", "-30", "1e-3", "12345678901234567890123.456e-7",
-                               std::string(3000, '1') + "e-3000", "." + std::string(6000, '0') + "1"};
+  const std::string texts[] = {"100",
+                               " 254 ",
+                               "-30",
+                               "1e-3",
+                               "12345678901234567890123.456e-7",
+                               std::string(3000, '1') + "e-3000",
+                               "." + std::string(6000, '0') + "1"};
   for (const std::string& text : texts) {
     allocations = 0;
     const quorvel::Extended value = quorvel::ParseNumberText(text);

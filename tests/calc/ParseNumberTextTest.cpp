@@ -11,8 +11,8 @@
 #include "BigPower.h"
 #include "Extended.h"
 #include "ReferenceReading.h"
-#include "errors/Exception.h"
 #include "calc/NumberText.h"
+#include "errors/Exception.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 namespace quorvel::test {
@@ -77,8 +77,8 @@ TEST(ParseNumberText, AcceptsTheDocumentedSyntax) {
 TEST(ParseNumberText, LongMantissasRoundAtEachStep) {
   // Past 19 digits the accumulator is no longer exact; the value must be the
   // one that step-by-step extended rounding gives.
-  for (const std::string digits : {"12345678901234567890123", "18446744073709551615999", "98765432109876543210987654321",
-                                   "10000000000000000000000000001"}) {
+  for (const std::string digits : {"12345678901234567890123", "18446744073709551615999",
+                                   "98765432109876543210987654321", "10000000000000000000000000001"}) {
     EXPECT_EQ(Bits(ParseNumberText(digits)), Bits(AccumulateDigits(digits))) << digits;
     EXPECT_EQ(Bits(ParseNumberText(digits.substr(0, 10) + "." + digits.substr(10))),
               Bits(Divide(AccumulateDigits(digits), NearestPowerOfTen(static_cast<int>(digits.size()) - 10))))

@@ -234,29 +234,29 @@ const std::uint16_t kControlWord = 0x037F;
 // loads b and then a (a on top), runs one instruction, stores the result and
 // reads the status word; storing an extended value raises nothing itself.
 // fninit at the end leaves the x87 as the rest of the program expects it.
-#define X87_ON_TOP(instruction)                                                                  \
-  [](Extended a, Extended b) {                                                                   \
-    Extended result;                                                                             \
-    std::uint16_t status;                                                                        \
-    asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[b]\n\tfldt %[a]\n\t" instruction         \
-                 "\n\tfstpt %[result]\n\tfnstsw %[status]\n\tfninit"                            \
-                 : [result] "=m"(result), [status] "=m"(status)                                  \
-                 : [a] "m"(a), [b] "m"(b), [control] "m"(kControlWord));                         \
-    return Of(result, status);                                                                   \
+#define X87_ON_TOP(instruction)                                                         \
+  [](Extended a, Extended b) {                                                          \
+    Extended result;                                                                    \
+    std::uint16_t status;                                                               \
+    asm volatile("fninit\n\tfldcw %[control]\n\tfldt %[b]\n\tfldt %[a]\n\t" instruction \
+                 "\n\tfstpt %[result]\n\tfnstsw %[status]\n\tfninit"                    \
+                 : [result] "=m"(result), [status] "=m"(status)                         \
+                 : [a] "m"(a), [b] "m"(b), [control] "m"(kControlWord));                \
+    return Of(result, status);                                                          \
   }
 
 // The same for a conversion: loads the value with `load`, stores it with
 // `store` as Output. The lambda takes and ignores a second operand, so that
 // it fits the operation table beside the binary ones.
 #define X87_CONVERSION(Input, load, Output, store)                                            \
-  [](Input value, auto...) {                                                                 \
-    Output result;                                                                           \
-    std::uint16_t status;                                                                    \
+  [](Input value, auto...) {                                                                  \
+    Output result;                                                                            \
+    std::uint16_t status;                                                                     \
     asm volatile("fninit\n\tfldcw %[control]\n\t" load " %[value]\n\t" store " %[result]\n\t" \
-                 "fnstsw %[status]\n\tfninit"                                                  \
-                 : [result] "=m"(result), [status] "=m"(status)                              \
-                 : [value] "m"(value), [control] "m"(kControlWord));                         \
-    return Of(result, status);                                                               \
+                 "fnstsw %[status]\n\tfninit"                                                 \
+                 : [result] "=m"(result), [status] "=m"(status)                               \
+                 : [value] "m"(value), [control] "m"(kControlWord));                          \
+    return Of(result, status);                                                                \
   }
 
 constexpr auto X87ToDouble = X87_CONVERSION(Extended, "fldt", double, "fstpl");
@@ -536,9 +536,9 @@ TEST(SoftExtendedVersusX87, ClassOfEveryEncoding) {
   // integer bit, the quiet bit and the bits below, in either sign: every class
   // of the encoding, the ones no operation makes included.
   for (const std::uint16_t field : {0x0000, 0x0001, 0x3FFF, 0x7FFE, 0x7FFF}) {
-    for (const std::uint64_t significand : {std::uint64_t{0}, std::uint64_t{1}, kTop >> 1, (kTop >> 1) | 1,
-                                            ~std::uint64_t{0} >> 1, kTop, kTop | 1, kTop | (kTop >> 1),
-                                            ~std::uint64_t{0}}) {
+    for (const std::uint64_t significand :
+         {std::uint64_t{0}, std::uint64_t{1}, kTop >> 1, (kTop >> 1) | 1, ~std::uint64_t{0} >> 1, kTop, kTop | 1,
+          kTop | (kTop >> 1), ~std::uint64_t{0}}) {
       for (const std::uint16_t sign : {0x0000, 0x8000}) {
         EXPECT_TRUE(ClassifiedAsX87(Bits(static_cast<std::uint16_t>(sign | field), significand)));
       }

@@ -30,11 +30,11 @@ using ::testing::IsEmpty;
 std::vector<std::string> CreateAndKeep(int n) {
   const std::string id = std::to_string(n);
   return {
-      "create " + id + " as IUnknown",   // asked for IUnknown first
+      "create " + id + " as IUnknown",  // asked for IUnknown first
       "QueryInterface " + id + " ICamera",
-      "AddRef " + id + " -> 2",          // the ICamera reference
-      "Release " + id + " -> 1",         // the IUnknown reference, inside Create
-      "AddRef " + id + " -> 2",          // FCamera's own count
+      "AddRef " + id + " -> 2",   // the ICamera reference
+      "Release " + id + " -> 1",  // the IUnknown reference, inside Create
+      "AddRef " + id + " -> 2",   // FCamera's own count
   };
 }
 
@@ -170,12 +170,11 @@ TEST_F(CameraLinkTest, SecondActivationStoresTheNewCameraBeforeReleasingTheOld) 
 // Every call the driver sees for an object without the camera's interface,
 // created while object 1 is held.
 std::vector<std::string> CallsOnObjectWithoutCamera(const contract::NoCameraCase& row) {
-  if (!row.providesCamera)
-    return {"create 2 as IUnknown", "QueryInterface 2 ICamera", "Release 2 -> 0", "destroy 2"};
+  if (!row.providesCamera) return {"create 2 as IUnknown", "QueryInterface 2 ICamera", "Release 2 -> 0", "destroy 2"};
   return {"create 2 as IUnknown", "QueryInterface 2 ICamera",
           "AddRef 2 -> 2",   // the reference the query handed out with its answer
           "Release 2 -> 1",  // which the link gives back
-          "Release 2 -> 0", "destroy 2"};
+          "Release 2 -> 0",       "destroy 2"};
 }
 
 TEST_F(CameraLinkTest, ObjectWithoutCameraInterfaceIsReleasedAndLeavesFCameraAsItWas) {

@@ -68,8 +68,8 @@ TEST_F(ErrorInfoSlotTest, SetCountsTheNewOneBeforeReleasingTheOld) {
   SetErrorInfo(0, &b);
   SetErrorInfo(0, &b);
   SetErrorInfo(0, nullptr);
-  EXPECT_THAT(log, ElementsAre("AddRef a -> 2", "AddRef b -> 2", "Release a -> 1", "AddRef b -> 3",
-                               "Release b -> 2", "Release b -> 1"));
+  EXPECT_THAT(log, ElementsAre("AddRef a -> 2", "AddRef b -> 2", "Release a -> 1", "AddRef b -> 3", "Release b -> 2",
+                               "Release b -> 1"));
 }
 
 TEST_F(ErrorInfoSlotTest, IsPerThreadAndDroppedByTheLastUninitialize) {

@@ -120,8 +120,8 @@ Outcome CreateInNamespaces(std::string (*arrange)(const std::string&), const std
   if (const std::string failed = arrange(intruder); !failed.empty()) return Report('f', failed);
   CoInitialize(nullptr);
   IUnknown* object = nullptr;
-  const HRESULT result = CoCreateInstance(CLSID_Camera, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                          reinterpret_cast<void**>(&object));
+  const HRESULT result =
+      CoCreateInstance(CLSID_Camera, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&object));
   if (object != nullptr) object->Release();
   CoUninitialize();
   return Report('r', "", result);

@@ -54,8 +54,10 @@ class DriverFolder {
 class FakeDriverHandle {
  public:
   explicit FakeDriverHandle(const std::string& file) : handle_(dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-    if (handle_ == nullptr) ADD_FAILURE() << dlerror();
-    else control_ = reinterpret_cast<FakeDriverControl* (*)()>(dlsym(handle_, kFakeDriverControlSymbol))();
+    if (handle_ == nullptr)
+      ADD_FAILURE() << dlerror();
+    else
+      control_ = reinterpret_cast<FakeDriverControl* (*)()>(dlsym(handle_, kFakeDriverControlSymbol))();
   }
   FakeDriverHandle(const FakeDriverHandle&) = delete;
   FakeDriverHandle& operator=(const FakeDriverHandle&) = delete;

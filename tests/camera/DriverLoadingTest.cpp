@@ -201,9 +201,12 @@ TEST_F(DriverLoadingTest, WhatIsLoadedIsWhatWasChecked) {
   for (const auto end = std::chrono::steady_clock::now() + 2s; std::chrono::steady_clock::now() < end;) {
     ComForTest round;
     const HRESULT result = Create(CLSID_Camera);
-    if (result == kIntruderAnswer) ++intruded;
-    else if (result == S_OK) ++loaded;
-    else ++refused;
+    if (result == kIntruderAnswer)
+      ++intruded;
+    else if (result == S_OK)
+      ++loaded;
+    else
+      ++refused;
   }
   stop = true;
   swapper.join();

@@ -25,8 +25,7 @@ void Log(std::string line) { control.events.push_back(std::move(line)); }
 bool ComIsInitialised() {
   constexpr CLSID kNoSuchClass = {0x0BADC0DE, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
   void* object = nullptr;
-  return CoCreateInstance(kNoSuchClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object) !=
-         CO_E_NOTINITIALIZED;
+  return CoCreateInstance(kNoSuchClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object) != CO_E_NOTINITIALIZED;
 }
 
 void LeaveErrorInfo(const FakeDriverScript& script) {
@@ -46,9 +45,7 @@ void LeaveErrorInfo(const FakeDriverScript& script) {
 
 class FakeCamera final : public quorvel::ICamera {
  public:
-  FakeCamera() : number_(++control.objectsMade) {
-    ++control.liveObjects;
-  }
+  FakeCamera() : number_(++control.objectsMade) { ++control.liveObjects; }
 
   int Number() const { return number_; }
 

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 

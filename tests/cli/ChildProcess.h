@@ -14,7 +14,7 @@ namespace quorvel::test {
 struct Finished {
   std::string Out;
   std::string Err;
-  int ExitCode = -1;  // the exit status, or minus the signal that ended the child
+  int ExitCode = -1;          // the exit status, or minus the signal that ended the child
   std::size_t InputRead = 0;  // how far the child read into a text given as its input
   long PeakMemoryKiB = 0;     // the child's largest resident set
 };
@@ -31,9 +31,9 @@ struct ChildStreams {
   Input StandardInput = Input::Text;
   std::string InputPath;
   int PauseMs = 0;
-  std::string OutputPath;  // not empty: standard output is this file (/dev/full, say) rather than the pipe
+  std::string OutputPath;             // not empty: standard output is this file (/dev/full, say) rather than the pipe
   std::size_t ReaderLeavesAfter = 0;  // not 0: the pipe's reader closes it once it has read this many bytes
-  bool IgnoreSigpipe = false;  // the child starts with SIGPIPE ignored, as some shells and services start theirs
+  bool IgnoreSigpipe = false;         // the child starts with SIGPIPE ignored, as some shells and services start theirs
 };
 
 // `command` is the program, looked for in PATH when it has no "/", and its

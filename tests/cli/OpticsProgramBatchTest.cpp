@@ -159,8 +159,7 @@ TEST_F(OpticsBatch, ALongLineTakesNoMoreMemoryThanTheLimit) {
     ASSERT_TRUE(file.flush());
   }
   const Finished shortRun = RunChild(OpticsCommand({"--batch"}), "", kPlainLine);
-  const Finished finished =
-      RunChild(OpticsCommand({"--batch"}), "", "", InputFrom(ChildStreams::Input::Path, path));
+  const Finished finished = RunChild(OpticsCommand({"--batch"}), "", "", InputFrom(ChildStreams::Input::Path, path));
   std::remove(path.c_str());
   EXPECT_EQ(finished.Out, kPlainAnswer + "Line longer than " + std::to_string(cli::kMaxLineLength) +
                               " bytes.\n3085\t12.1\nExpected 9 tab-separated fields, found 1.\n");

@@ -22,7 +22,6 @@ using testing::Eq;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-
 // Two stars bright enough (1000 sigma) for their centres to be known to a few
 // thousandths of a pixel, whose focal length with 9 um pixels and 2' 30" lands
 // far from any rounding edge: 3777.007 mm, f/18.885 at 200 mm.
@@ -35,8 +34,8 @@ void WriteSky(const std::string& path, std::vector<FitsKeyword> keywords, std::v
   sky.Width = kWidth;
   sky.Height = kHeight;
   const measure::Image image = MakeSky(sky, stars);
-  WriteFits(path, FitsImage(FLOAT_IMG, {kWidth, kHeight}, {image.Pixels.begin(), image.Pixels.end()},
-                            std::move(keywords)));
+  WriteFits(path,
+            FitsImage(FLOAT_IMG, {kWidth, kHeight}, {image.Pixels.begin(), image.Pixels.end()}, std::move(keywords)));
 }
 
 class OpticsProgramImage : public testing::Test {
@@ -105,13 +104,13 @@ TEST_F(OpticsProgramImage, MeasuresTheStarsAndPrintsWhatItMeasuredBeforeTheResul
   // 150" over the 305.19 pixels between the stars; 480 x 360 of them.
   EXPECT_EQ(lines[2], "Image scale (arcsec/pixel): 0.491");
   EXPECT_EQ(lines[3], "Field of view (arcmin): 3.9 x 2.9");
-  EXPECT_EQ(lines[4], "Equivalent Focal Length (mm): 3777") << "the true positions' focal length, its pixel size from XPIXSZ";
+  EXPECT_EQ(lines[4], "Equivalent Focal Length (mm): 3777")
+      << "the true positions' focal length, its pixel size from XPIXSZ";
   EXPECT_EQ(lines[5], "Overall Focal Ratio: 18.9");
 }
 
 TEST_F(OpticsProgramImage, WithTheUsersDecimalComma) {
-  const Finished finished = RunChild(
-      OpticsCommand(Measuring(Stars(), {"--sep-min=2,5", "--sep-sec=0"})), kGerman, "");
+  const Finished finished = RunChild(OpticsCommand(Measuring(Stars(), {"--sep-min=2,5", "--sep-sec=0"})), kGerman, "");
   ASSERT_EQ(finished.ExitCode, 0) << finished.Err;
   const std::vector<std::string> lines = Lines(finished.Out);
   ASSERT_EQ(lines.size(), 6u) << finished.Out;

@@ -21,7 +21,6 @@ using testing::HasSubstr;
 using testing::Matcher;
 using testing::StartsWith;
 
-
 // The window's plain case (tests/PlainCase.h) as options, with any of them
 // replaced or left out.
 std::vector<std::string> Plain(const std::vector<std::string>& changes = {}, const std::string& without = "") {

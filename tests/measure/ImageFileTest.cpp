@@ -261,8 +261,7 @@ TEST_F(ImageFileTest, HeaderGivesPixelSizeAndFocalLength) {
 
 TEST_F(ImageFileTest, HeaderFactsOfACompressedImage) {
   const std::string path = folder_.File("facts.fz");
-  WriteFits(path + "[compress]",
-            FitsImage(SHORT_IMG, {2, 2}, {}, {{"XPIXSZ", 3.76}, {"FOCALLEN", 530.0}}));
+  WriteFits(path + "[compress]", FitsImage(SHORT_IMG, {2, 2}, {}, {{"XPIXSZ", 3.76}, {"FOCALLEN", 530.0}}));
   const ImageFile read = ReadImageFile(path);
   EXPECT_EQ(read.Facts.PixelWidth, 3.76);
   EXPECT_EQ(read.Facts.FocalLength, 530.0);
@@ -403,8 +402,9 @@ QImage TestPattern(QImage::Format format, double ceiling) {
           reinterpret_cast<quint16*>(image.scanLine(row))[column] = static_cast<quint16>(grey);
           break;
         case QImage::Format_RGBX64:
-          reinterpret_cast<QRgba64*>(image.scanLine(row))[column] = QRgba64::fromRgba64(
-              static_cast<quint16>(red), static_cast<quint16>(green), static_cast<quint16>(blue), 65535);
+          reinterpret_cast<QRgba64*>(image.scanLine(row))[column] =
+              QRgba64::fromRgba64(static_cast<quint16>(red), static_cast<quint16>(green), static_cast<quint16>(blue),
+                                  65535);
           break;
         default: image.setPixel(column, row, qRgb(red, green, blue)); break;
       }

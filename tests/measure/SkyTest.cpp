@@ -128,8 +128,7 @@ TEST(ParseRightAscension, RefusedTexts) {
        "seconds beyond the double range"},
   };
   for (const Refused& c : cases) {
-    EXPECT_EQ(ErrorOf(ParseRightAscension, c.text), "'" + std::string(c.text) + "' is not a right ascension")
-        << c.why;
+    EXPECT_EQ(ErrorOf(ParseRightAscension, c.text), "'" + std::string(c.text) + "' is not a right ascension") << c.why;
   }
 }
 

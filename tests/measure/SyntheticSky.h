@@ -123,8 +123,9 @@ inline void AddStar(std::vector<double>& light, int width, int height, const Syn
   const auto down = PixelShares(star.Y, sigma, firstRow, lastRow - firstRow + 1);
   for (int row = firstRow; row <= lastRow; ++row) {
     for (int column = firstColumn; column <= lastColumn; ++column) {
-      light[static_cast<std::size_t>(row) * width + column] +=
-          star.Flux * down[static_cast<std::size_t>(row - firstRow)] * across[static_cast<std::size_t>(column - firstColumn)];
+      light[static_cast<std::size_t>(row) * width + column] += star.Flux *
+                                                               down[static_cast<std::size_t>(row - firstRow)] *
+                                                               across[static_cast<std::size_t>(column - firstColumn)];
     }
   }
 }

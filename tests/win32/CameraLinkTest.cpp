@@ -51,8 +51,8 @@ class CameraLinkTest : public testing::Test {
     // it and read what it saw.
     server_ = LoadLibraryA(kFakeCameraServerPath);
     ASSERT_NE(server_, nullptr) << kFakeCameraServerPath;
-    const auto controlBlock =
-        reinterpret_cast<FakeCameraControlFunction>(reinterpret_cast<void*>(GetProcAddress(server_, kFakeCameraControlSymbol)));
+    const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
+        reinterpret_cast<void*>(GetProcAddress(server_, kFakeCameraControlSymbol)));
     ASSERT_NE(controlBlock, nullptr);
     control_ = controlBlock();
     *control_ = FakeCameraControl{};
@@ -66,9 +66,7 @@ class CameraLinkTest : public testing::Test {
   ShowMessageFunction Dialog() {
     return [this](const std::string& text) { shown.push_back(text); };
   }
-  std::vector<std::string> Events() const {
-    return {control_->events, control_->events + control_->eventCount};
-  }
+  std::vector<std::string> Events() const { return {control_->events, control_->events + control_->eventCount}; }
   std::ptrdiff_t Position(const std::string& event) const {
     const std::vector<std::string> events = Events();
     return std::find(events.begin(), events.end(), event) - events.begin();

@@ -171,8 +171,8 @@ class Program {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     for (const auto& [name, value] : environment) SetEnvironmentVariableA(name, value.c_str());
-    started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process_);
+    started_ =
+        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
     for (const auto& [name, value] : environment) SetEnvironmentVariableA(name, nullptr);
   }
   ~Program() {
@@ -283,8 +283,9 @@ class ExecutableTest : public testing::Test {
 TEST_F(ExecutableTest, OpensCentredOnTheDesktopUnderTheApplicationWindow) {
   RECT bounds;
   GetWindowRect(form_, &bounds);
-  const quorvel::form::Point centre = quorvel::form::DesktopCentre(
-      {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)}, {350, 262});
+  const quorvel::form::Point centre =
+      quorvel::form::DesktopCentre({GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+                                   {350, 262});
   EXPECT_EQ(bounds.left, centre.X);
   EXPECT_EQ(bounds.top, centre.Y);
   EXPECT_EQ(bounds.right - bounds.left, 350);
@@ -317,8 +318,8 @@ TEST_F(ExecutableTest, OpensCentredOnTheDesktopUnderTheApplicationWindow) {
 
 TEST_F(ExecutableTest, TabFollowsTheTabOrderFromTheFirstFocusInX1e) {
   EXPECT_EQ(NameOf(program_->Focus()), "X1e") << "first focus, although Aperture comes first";
-  const char* const forwards[] = {"Y1e", "X2e", "Y2e", "SepMine", "SepSece", "PixXe", "PixYe",
-                                  "Button1", "Aperture", "X1e"};
+  const char* const forwards[] = {"Y1e",   "X2e",   "Y2e",     "SepMine",  "SepSece",
+                                  "PixXe", "PixYe", "Button1", "Aperture", "X1e"};
   for (const char* expected : forwards) {
     PressAndSettle(VK_TAB);
     EXPECT_EQ(FocusOnceSettled(expected), expected) << "Tab: results and the hidden button are skipped";
@@ -536,9 +537,9 @@ TEST(LargeFonts, TheLayoutGrowsWithTheFont) {
   const int frameHeight = (outer.bottom - outer.top) - client.bottom;
   EXPECT_EQ(client.right, scale.Apply(350 - frameWidth));
   EXPECT_EQ(client.bottom, scale.Apply(262 - frameHeight));
-  const quorvel::form::Point centre = quorvel::form::DesktopCentre(
-      {GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)},
-      {outer.right - outer.left, outer.bottom - outer.top});
+  const quorvel::form::Point centre =
+      quorvel::form::DesktopCentre({GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)},
+                                   {outer.right - outer.left, outer.bottom - outer.top});
   EXPECT_EQ(outer.left, centre.X);
   EXPECT_EQ(outer.top, centre.Y);
   EXPECT_FALSE(GetWindowLongA(form, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) << "nothing scrolls";
@@ -575,9 +576,8 @@ TEST(BrokenStartup, TheApplicationErrorBoxAndExitCodeOne) {
   const HWND box = program.WaitForWindow("#32770", "Application Error");
   ASSERT_NE(box, nullptr);
   const BoxContents contents = ReadBox(box);
-  EXPECT_EQ(contents.Text,
-            "Exception EReadError in module quorvel_win32_broken_startup.exe.\n"
-            "No field of its kind for component 'Label99'")
+  EXPECT_EQ(contents.Text, "Exception EReadError in module quorvel_win32_broken_startup.exe.\n"
+                           "No field of its kind for component 'Label99'")
       << "a final quote mark gets no full stop";
   EXPECT_EQ(contents.Buttons, std::vector<std::string>{"OK"});
   EXPECT_EQ(FindProcessWindow(program.Id(), "TForm1"), nullptr) << "no window was left";

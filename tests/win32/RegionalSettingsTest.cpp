@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "errors/Exception.h"
 #include "calc/NumberText.h"
+#include "errors/Exception.h"
 #include "tests/calc/DecimalMarkScope.h"
 
 namespace {

@@ -19,8 +19,7 @@ extern "C" int RunConsumer(int argc, char** argv) {
     return 2;
   }
   quorvel::LoadDecimalMark();
-  const quorvel::OpticsInput boxes{argv[1], argv[2], argv[3], argv[4], argv[5],
-                                   argv[6], argv[7], argv[8], argv[9]};
+  const quorvel::OpticsInput boxes{argv[1], argv[2], argv[3], argv[4], argv[5], argv[6], argv[7], argv[8], argv[9]};
   try {
     const quorvel::OpticsResult result = quorvel::ComputeOptics(boxes);
     std::printf("%s %s\n", result.FocalLength.c_str(), result.Ratio.c_str());

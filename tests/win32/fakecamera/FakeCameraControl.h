@@ -9,12 +9,12 @@
 #include <cstdint>
 
 struct FakeCameraScript {
-  bool providesCamera = true;   // whether its objects answer for ICamera
+  bool providesCamera = true;  // whether its objects answer for ICamera
   // What they answer when they do: a positive answer other than zero still
   // hands out the reference, but is not the success the program expects.
   HRESULT cameraQueryAnswer = S_OK;
-  HRESULT setupResult = S_OK;   // what SetupCamera answers
-  bool leavesErrorInfo = false; // whether a failed SetupCamera leaves error information
+  HRESULT setupResult = S_OK;    // what SetupCamera answers
+  bool leavesErrorInfo = false;  // whether a failed SetupCamera leaves error information
   wchar_t description[128] = {};
 };
 

@@ -42,8 +42,7 @@ void LeaveErrorInfo() {
 bool ComIsInitialised() {
   constexpr CLSID kNoSuchClass = {0x0BADC0DE, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
   void* object = nullptr;
-  return CoCreateInstance(kNoSuchClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object) !=
-         CO_E_NOTINITIALIZED;
+  return CoCreateInstance(kNoSuchClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object) != CO_E_NOTINITIALIZED;
 }
 
 // For a program under test in a process of its own: when this variable names
@@ -152,7 +151,10 @@ class Factory final : public IClassFactory {
     return result;
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
-    if (lock) InterlockedIncrement(&serverLocks); else InterlockedDecrement(&serverLocks);
+    if (lock)
+      InterlockedIncrement(&serverLocks);
+    else
+      InterlockedDecrement(&serverLocks);
     return S_OK;
   }
 };
