@@ -1,7 +1,5 @@
 #include "measure/ImageFile.h"
 
-#include <fitsio.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "errors/Exception.h"
+#include "measure/FitsLibrary.h"
 
 namespace quorvel::measure {
 
@@ -76,10 +75,19 @@ FileKind KindOfFile(const std::string& path) {
 // ---------------------------------------------------------------------------
 // FITS
 
+// CFITSIO's functions. ReadFits makes sure first that the library is there,
+// so that its absence is reported with the file's name.
+const FitsFunctions& Cfitsio() {
+  std::string why;
+  const FitsFunctions* const functions = LoadFitsFunctions(why);
+  if (functions == nullptr) throw EImageError("CFITSIO cannot be loaded: " + why);
+  return *functions;
+}
+
 struct FitsCloser {
   void operator()(fitsfile* file) const {
     int status = 0;
-    fits_close_file(file, &status);
+    Cfitsio().fits_close_file(file, &status);
   }
 };
 using FitsFile = std::unique_ptr<fitsfile, FitsCloser>;
@@ -90,7 +98,7 @@ struct FitsMessagesCleared {
   FitsMessagesCleared() = default;
   FitsMessagesCleared(const FitsMessagesCleared&) = delete;
   FitsMessagesCleared& operator=(const FitsMessagesCleared&) = delete;
-  ~FitsMessagesCleared() { fits_clear_errmsg(); }
+  ~FitsMessagesCleared() { Cfitsio().fits_clear_errmsg(); }
 };
 
 // An open FITS file, with what is needed to say why it fails.
@@ -103,7 +111,7 @@ struct FitsReading {
   [[noreturn]] void Fail(int status) const {
     if (IsTruncated(status)) measure::Fail(Path, kTruncatedFits);
     char text[FLEN_STATUS] = {};
-    fits_get_errstatus(status, text);
+    Cfitsio().fits_get_errstatus(status, text);
     measure::Fail(Path, std::string("the FITS file cannot be read: ") + text);
   }
 
@@ -116,7 +124,7 @@ struct FitsReading {
     if (!File || !SizeOnDisk) return false;
     LONGLONG headerStart = 0, dataStart = 0, dataEnd = 0;
     int addressStatus = 0;
-    fits_get_hduaddrll(File, &headerStart, &dataStart, &dataEnd, &addressStatus);
+    Cfitsio().fits_get_hduaddrll(File, &headerStart, &dataStart, &dataEnd, &addressStatus);
     return addressStatus == 0 && static_cast<std::uintmax_t>(dataEnd) > *SizeOnDisk;
   }
 };
@@ -126,7 +134,7 @@ struct FitsReading {
 std::optional<double> PositiveKey(fitsfile* file, const char* name) {
   double value = 0;
   int status = 0;
-  if (fits_read_key(file, TDOUBLE, name, &value, nullptr, &status) != 0) return std::nullopt;
+  if (Cfitsio().fits_read_key(file, TDOUBLE, name, &value, nullptr, &status) != 0) return std::nullopt;
   if (!std::isfinite(value) || value <= 0) return std::nullopt;
   return value;
 }
@@ -134,7 +142,7 @@ std::optional<double> PositiveKey(fitsfile* file, const char* name) {
 double KeyOr(fitsfile* file, const char* name, double absent) {
   double value = 0;
   int status = 0;
-  if (fits_read_key(file, TDOUBLE, name, &value, nullptr, &status) != 0 || !std::isfinite(value)) return absent;
+  if (Cfitsio().fits_read_key(file, TDOUBLE, name, &value, nullptr, &status) != 0 || !std::isfinite(value)) return absent;
   return value;
 }
 
@@ -210,16 +218,16 @@ FitsImageAt FindFitsImage(const FitsReading& fits) {
   bool emptyImageSeen = false;
   for (int hdu = 1;; ++hdu) {
     int type = 0, status = 0;
-    if (fits_movabs_hdu(fits.File, hdu, &type, &status) != 0) {
+    if (Cfitsio().fits_movabs_hdu(fits.File, hdu, &type, &status) != 0) {
       if (status != END_OF_FILE) fits.Fail(status);
       Fail(fits.Path, emptyImageSeen ? kNoPixels : kNoFitsImage);
     }
     if (type != IMAGE_HDU) continue;
     int axisCount = 0;
-    if (fits_get_img_dim(fits.File, &axisCount, &status) != 0) fits.Fail(status);
+    if (Cfitsio().fits_get_img_dim(fits.File, &axisCount, &status) != 0) fits.Fail(status);
     if (axisCount < 2) continue;
     std::vector<LONGLONG> axes(static_cast<std::size_t>(axisCount));
-    if (fits_get_img_sizell(fits.File, axisCount, axes.data(), &status) != 0) fits.Fail(status);
+    if (Cfitsio().fits_get_img_sizell(fits.File, axisCount, axes.data(), &status) != 0) fits.Fail(status);
     if (std::all_of(axes.begin(), axes.end(), [](LONGLONG length) { return length > 0; })) return {hdu, axes};
     emptyImageSeen = true;
   }
@@ -252,22 +260,25 @@ void ReadFirstPlane(const FitsReading& fits, const FitsImageAt& at, Image& image
   std::vector<LONGLONG> last = first;
   last[0] = at.Axes[0], last[1] = at.Axes[1];
   float lastValue = 0;
-  if (fits_read_pixll(fits.File, TFLOAT, last.data(), 1, &blank, &lastValue, &anyBlank, &status) != 0) {
+  if (Cfitsio().fits_read_pixll(fits.File, TFLOAT, last.data(), 1, &blank, &lastValue, &anyBlank, &status) != 0) {
     fits.Fail(status);
   }
   image.Pixels.resize(static_cast<std::size_t>(count));
-  if (fits_read_pixll(fits.File, TFLOAT, first.data(), count, &blank, image.Pixels.data(), &anyBlank, &status) != 0) {
+  if (Cfitsio().fits_read_pixll(fits.File, TFLOAT, first.data(), count, &blank, image.Pixels.data(), &anyBlank, &status) != 0) {
     fits.Fail(status);
   }
 }
 
 ImageFile ReadFits(const std::string& path, FileKind kind) {
+  if (std::string why; LoadFitsFunctions(why) == nullptr) {
+    Fail(path, "FITS files cannot be read: CFITSIO cannot be loaded (" + why + ")");
+  }
   const FitsMessagesCleared cleared;  // declared first: left behind by closing too
   fitsfile* opened = nullptr;
   int status = 0;
   // The disk-file form takes the name as it is, without CFITSIO's extended
   // syntax, in which brackets in a name would select parts of the file.
-  const bool opens = fits_open_diskfile(&opened, path.c_str(), READONLY, &status) == 0;
+  const bool opens = Cfitsio().fits_open_diskfile(&opened, path.c_str(), READONLY, &status) == 0;
   const FitsFile file(opened);
   std::optional<std::uintmax_t> sizeOnDisk;
   std::error_code sizeUnknown;
@@ -283,7 +294,7 @@ ImageFile ReadFits(const std::string& path, FileKind kind) {
   read.Facts.Note = NoteFor(at);
   ReadFirstPlane(fits, at, read.Pixels);
   int bitpix = 0;
-  if (fits_get_img_type(file.get(), &bitpix, &status) != 0) fits.Fail(status);
+  if (Cfitsio().fits_get_img_type(file.get(), &bitpix, &status) != 0) fits.Fail(status);
   read.Pixels.Ceiling = CeilingOf(file.get(), bitpix);
   ReadPixelSize(file.get(), read.Facts);
   read.Facts.FocalLength = PositiveKey(file.get(), "FOCALLEN");

@@ -74,8 +74,11 @@ set(CPACK_DEBIAN_QUORVEL_PACKAGE_SECTION science)
 # window opens on Wayland through qt6-wayland's plugin and falls back to X11
 # through qt6-qpa-plugins' xcb plugin (app/qt/Platform.cpp), and with neither
 # it cannot open at all; TIFF images are read through
-# qt6-image-formats-plugins' plugin.
-set(CPACK_DEBIAN_QUORVEL_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins")
+# qt6-image-formats-plugins' plugin. CFITSIO too is loaded only when a FITS
+# file is read (measure/FitsLibrary.h); its package is named after its library
+# as Debian names shared libraries' packages (libcfitsio.so.10: libcfitsio10).
+string(REGEX REPLACE "^(lib.+)\\.so\\.([0-9]+)$" "\\1\\2" cfitsio_package "${QUORVEL_CFITSIO_SONAME}")
+set(CPACK_DEBIAN_QUORVEL_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, qt6-image-formats-plugins, ${cfitsio_package}")
 set(CPACK_DEBIAN_QUORVEL_DESCRIPTION
 "focal length and focal ratio of a telescope with its CCD camera
 Quorvel works out the equivalent focal length of a telescope together with
