@@ -142,7 +142,8 @@ std::optional<double> PositiveKey(fitsfile* file, const char* name) {
 double KeyOr(fitsfile* file, const char* name, double absent) {
   double value = 0;
   int status = 0;
-  if (Cfitsio().fits_read_key(file, TDOUBLE, name, &value, nullptr, &status) != 0 || !std::isfinite(value)) return absent;
+  if (Cfitsio().fits_read_key(file, TDOUBLE, name, &value, nullptr, &status) != 0 || !std::isfinite(value))
+    return absent;
   return value;
 }
 
@@ -264,7 +265,8 @@ void ReadFirstPlane(const FitsReading& fits, const FitsImageAt& at, Image& image
     fits.Fail(status);
   }
   image.Pixels.resize(static_cast<std::size_t>(count));
-  if (Cfitsio().fits_read_pixll(fits.File, TFLOAT, first.data(), count, &blank, image.Pixels.data(), &anyBlank, &status) != 0) {
+  if (Cfitsio().fits_read_pixll(fits.File, TFLOAT, first.data(), count, &blank, image.Pixels.data(), &anyBlank,
+                                &status) != 0) {
     fits.Fail(status);
   }
 }
