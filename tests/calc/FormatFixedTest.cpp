@@ -292,7 +292,12 @@ TEST(DecimalForm, TheRoutesOfADoubleGiveTheFormOfItsExtendedValue) {
     }
     ++compared;
   }
-  EXPECT_GT(compared, 150000) << "most values must take a double's own routes";
+#if defined(__SIZEOF_INT128__)
+  constexpr int kLeastCompared = 150000;  // both routes: nearly every value
+#else
+  constexpr int kLeastCompared = 25000;  // no integer digits: the bits' route alone, 0 to 3 decimals
+#endif
+  EXPECT_GT(compared, kLeastCompared) << "most values within their reach must take a double's own routes";
 }
 
 // Doubles get their digits in integer arithmetic; that must give the very
