@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "measure/RobustStatistics.h"
+
 namespace quorvel::measure {
 
 namespace {
@@ -13,9 +15,6 @@ namespace {
 // many are within a fraction of a per cent of the whole image's, and taking
 // them costs about a millisecond whatever the image's size.
 constexpr double kSamplePixels = 65536;
-// The MAD of normally distributed values times this is their standard
-// deviation; unlike the standard deviation itself it ignores the stars.
-constexpr double kMadToSigma = 1.4826;
 // Black three sigma below the sky: the sky's noise shows in full as a dark
 // texture, only 0.13 % of its pixels are black, so black marks what is truly
 // below the sky (a dead pixel, a dust shadow) and not noise.
@@ -53,25 +52,19 @@ std::vector<float> SamplePixels(const Image& image) {
   return sample;
 }
 
-double Median(std::vector<float>& values) {
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
 // The sky as the median of the sample and its noise from the MAD. Integer
 // data with a very quiet sky can have a MAD of 0 (more than half the values
 // equal); then the mean absolute deviation gives sigma, and a perfectly flat
 // image a small one of its own so that Black and White stay apart.
 SkyLevel MeasureSky(std::vector<float> sample) {
   SkyLevel sky;
-  sky.Median = Median(sample);
+  sky.Median = MedianOf(sample);
   double deviationSum = 0;
   for (float& value : sample) {
     value = static_cast<float>(std::fabs(value - sky.Median));
     deviationSum += value;
   }
-  sky.Sigma = kMadToSigma * Median(sample);
+  sky.Sigma = kMadToSigma * MedianOf(sample);
   constexpr double kMeanDeviationToSigma = 1.2533;  // sqrt(pi / 2)
   if (sky.Sigma <= 0) sky.Sigma = kMeanDeviationToSigma * deviationSum / static_cast<double>(sample.size());
   if (sky.Sigma <= 0) sky.Sigma = 1e-3 * std::max(std::fabs(sky.Median), 1.0);

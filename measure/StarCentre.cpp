@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/NumberText.h"
+#include "measure/RobustStatistics.h"
 
 // Internally positions are in pixels from the centre of the first pixel
 // (column c, row r is at (c, r)); FITS positions are one more.
@@ -35,8 +36,6 @@ constexpr double kMinRingInner = 6;
 constexpr double kRingWidth = 5;
 // Fewer values than this (blanks, the image's corner) give no usable median.
 constexpr std::size_t kMinRingPixels = 20;
-// The median absolute deviation of normal noise is 0.6745 sigma.
-constexpr double kMadToSigma = 1.4826;
 
 // The first width estimate looks no further than this from the brightest pixel,
 // so that a bright nebula or a large saturated blob costs a bounded time.
@@ -224,14 +223,6 @@ PixelPosition BrightestPixelAround(const Image& image, const SmoothedPeak& peak)
     }
   }
   return brightest;
-}
-
-double MedianOf(std::vector<float>& values) {
-  const std::size_t half = values.size() / 2;
-  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
-  const double upper = values[half];
-  if (values.size() % 2 == 1) return upper;
-  return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half))) / 2;
 }
 
 // The background and its noise from the ring between `inner` and `inner` +
