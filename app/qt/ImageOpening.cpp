@@ -36,16 +36,20 @@ class ImageDropTarget : public QObject {
   explicit ImageDropTarget(TForm1& form) : QObject(&form), form_(form) {}
 
  protected:
+  // Every event of the program passes here: its type is looked at first, so
+  // that only drags and drops cost more than a comparison.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != &form_) return false;
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+    if (type == QEvent::DragEnter || type == QEvent::DragMove) {
       auto* drag = static_cast<QDragMoveEvent*>(event);
       if (LocalFiles(drag->mimeData()).isEmpty()) return false;
       drag->acceptProposedAction();
       return true;
     }
-    if (event->type() == QEvent::Drop) {
+    if (type == QEvent::Drop) {
       auto* drop = static_cast<QDropEvent*>(event);
       const QStringList files = LocalFiles(drop->mimeData());
       if (files.isEmpty()) return false;
