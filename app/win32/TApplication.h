@@ -25,8 +25,6 @@ class TApplication {
   // Made once from the executable's file name; never changes.
   const std::string& Title() const { return title_; }
   HWND Handle() const { return handle_; }
-  HICON Icon() const { return icon_; }
-  HINSTANCE Instance() const { return instance_; }
 
   // The host the main window is built with (WindowHost.h): this object's
   // instance, icon and window, its message dialog and its error box. Valid
