@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "measure/RobustStatistics.h"
@@ -59,14 +60,13 @@ std::vector<float> SamplePixels(const Image& image) {
 SkyLevel MeasureSky(std::vector<float> sample) {
   SkyLevel sky;
   sky.Median = MedianOf(sample);
-  double deviationSum = 0;
-  for (float& value : sample) {
-    value = static_cast<float>(std::fabs(value - sky.Median));
-    deviationSum += value;
+  sky.Sigma = SigmaFromMad(sample, sky.Median);
+  if (sky.Sigma <= 0) {
+    constexpr double kMeanDeviationToSigma = 1.2533;  // sqrt(pi / 2)
+    double deviationSum = 0;
+    for (const float deviation : sample) deviationSum += deviation;
+    sky.Sigma = kMeanDeviationToSigma * deviationSum / static_cast<double>(sample.size());
   }
-  sky.Sigma = kMadToSigma * MedianOf(sample);
-  constexpr double kMeanDeviationToSigma = 1.2533;  // sqrt(pi / 2)
-  if (sky.Sigma <= 0) sky.Sigma = kMeanDeviationToSigma * deviationSum / static_cast<double>(sample.size());
   if (sky.Sigma <= 0) sky.Sigma = 1e-3 * std::max(std::fabs(sky.Median), 1.0);
   return sky;
 }
@@ -92,9 +92,9 @@ double StrengthPlacing(double t, double grey) {
 }  // namespace
 
 DisplayStretch ChooseDisplayStretch(const Image& image) {
-  const std::vector<float> sample = SamplePixels(image);
+  std::vector<float> sample = SamplePixels(image);
   if (sample.empty()) return {};
-  const SkyLevel sky = MeasureSky(sample);
+  const SkyLevel sky = MeasureSky(std::move(sample));
 
   DisplayStretch stretch;
   stretch.Black = static_cast<float>(sky.Median - kBlackSigmas * sky.Sigma);

@@ -5,6 +5,7 @@
 // or hot pixels among many sky pixels hardly move.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -22,6 +23,15 @@ inline double MedianOf(std::vector<float>& values) {
   const double upper = values[half];
   if (values.size() % 2 == 1) return upper;
   return (upper + *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half))) / 2;
+}
+
+// The standard deviation of `values` around their `median`, from their median
+// absolute deviation. Leaves `values` as their absolute deviations from the
+// median, from which a caller takes its own stand-in where more than half of
+// them are equal and the MAD is 0.
+inline double SigmaFromMad(std::vector<float>& values, double median) {
+  for (float& value : values) value = static_cast<float>(std::fabs(value - median));
+  return kMadToSigma * MedianOf(values);
 }
 
 }  // namespace quorvel::measure

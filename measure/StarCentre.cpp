@@ -243,14 +243,12 @@ std::optional<Background> MeasureBackground(const Image& image, Point centre, do
   Background background;
   background.Level = MedianOf(values);
   background.Cut = DiskLeavesImage(image, centre, outer);
-  double sumOfSquares = 0;
-  for (float& value : values) {
-    const double deviation = value - background.Level;
-    sumOfSquares += deviation * deviation;
-    value = static_cast<float>(std::abs(deviation));
+  background.Noise = SigmaFromMad(values, background.Level);
+  if (background.Noise == 0) {
+    double sumOfSquares = 0;
+    for (const float deviation : values) sumOfSquares += static_cast<double>(deviation) * deviation;
+    background.Noise = std::sqrt(sumOfSquares / static_cast<double>(values.size()));
   }
-  background.Noise = kMadToSigma * MedianOf(values);
-  if (background.Noise == 0) background.Noise = std::sqrt(sumOfSquares / static_cast<double>(values.size()));
   return background;
 }
 

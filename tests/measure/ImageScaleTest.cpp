@@ -20,8 +20,8 @@ TEST(ImageScale, TheCalculationsOwnCase) {
 
 TEST(ImageScale, FieldOfViewIsTheWholeImageInArcMinutes) {
   const auto field = FieldOfViewOf(4096, 2048, 0.45);
-  EXPECT_DOUBLE_EQ(field.Width, 4096 * 0.45 / 60);
-  EXPECT_DOUBLE_EQ(field.Height, 2048 * 0.45 / 60);
+  EXPECT_NEAR(field.Width, 30.72, 1e-12);  // 4096 pixels of 0.45": 1843.2"
+  EXPECT_NEAR(field.Height, 15.36, 1e-12);
 }
 
 }  // namespace
