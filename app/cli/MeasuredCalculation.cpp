@@ -10,6 +10,7 @@
 #include "app/cli/OpticsCommand.h"
 #include "app/cli/Quoting.h"
 #include "app/core/ErrorText.h"
+#include "app/core/ImageSummary.h"
 #include "app/core/MeasuredTexts.h"
 #include "calc/NumberText.h"
 #include "errors/Exception.h"
@@ -21,7 +22,6 @@
 namespace quorvel::cli {
 namespace {
 
-constexpr double kArcSecondsPerArcMinute = 60;
 // The coordinates printed and computed with: a thousandth of a pixel, finer
 // than any centre is known.
 constexpr int kCoordinateDecimals = 3;
@@ -56,15 +56,6 @@ struct MeasuredTexts {
   std::string PixelHeight;
 };
 
-std::optional<double> TypedSeparation(const OpticsInput& texts) {
-  try {
-    return ToDouble(ParseNumberText(texts.SepMine)) * kArcSecondsPerArcMinute +
-           ToDouble(ParseNumberText(texts.SepSece));
-  } catch (const EConvertError&) {
-    return std::nullopt;  // the calculation says so, in its own words
-  }
-}
-
 void Warn(std::ostream& err, int star, const measure::StarMeasurement& measurement) {
   if (measurement.Saturated) err << kProgramName << ": star " << star << " is saturated: its centre is less certain\n";
   if (measurement.AtEdge)
@@ -92,8 +83,10 @@ void MeasureImage(const CommandLine& line, std::optional<double> separation, Opt
   texts.Y2e = kept.Coordinates[3];
   for (int i = 0; i < 2; ++i)
     out << "Star " << i + 1 << ": " << kept.Coordinates[2 * i] << ' ' << kept.Coordinates[2 * i + 1] << '\n';
-  if (separation) {
-    const double distance = std::hypot(stars[0].X - stars[1].X, stars[0].Y - stars[1].Y);
+  // A scale needs the stars apart: both rough positions can find one star
+  // (whose focal length the calculation then gives as 0).
+  const double distance = std::hypot(stars[0].X - stars[1].X, stars[0].Y - stars[1].Y);
+  if (separation && distance > 0) {
     const double scale = measure::ArcSecondsPerPixel(*separation, distance);
     out << "Image scale (arcsec/pixel): " << ImageScaleText(scale) << '\n'
         << "Field of view (arcmin): "
@@ -124,7 +117,7 @@ int CalculateMeasured(const CommandLine& line, std::ostream& out, std::ostream& 
       texts.SepMine = kept.Separation.Minutes;
       texts.SepSece = kept.Separation.Seconds;
     }
-    separation = TypedSeparation(texts);
+    separation = SeparationArcSeconds(texts.SepMine, texts.SepSece);
     if (line.Measure.FromImage) MeasureImage(line, separation, texts, kept, out, err);
   } catch (const std::exception& error) {
     err << kProgramName << ": " << Escaped(WithFullStop(error.what())) << '\n';

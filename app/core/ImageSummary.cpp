@@ -19,14 +19,6 @@ std::optional<double> BoxValue(std::string_view text) {
   }
 }
 
-std::optional<double> SeparationArcSeconds(const ImageSummaryInput& input) {
-  const std::optional<double> minutes = BoxValue(input.SeparationMinutes);
-  const std::optional<double> seconds = BoxValue(input.SeparationSeconds);
-  if (!minutes || !seconds) return std::nullopt;
-  const double total = *minutes * kArcSecondsPerArcMinute + *seconds;
-  return total > 0 ? std::optional(total) : std::nullopt;
-}
-
 std::optional<double> MeanPixelSize(const ImageSummaryInput& input) {
   const std::optional<double> width = BoxValue(input.PixelWidth);
   const std::optional<double> height = BoxValue(input.PixelHeight);
@@ -44,11 +36,19 @@ std::string FocalLengthLine(const ImageSummaryInput& input, double scale) {
 
 }  // namespace
 
+std::optional<double> SeparationArcSeconds(std::string_view minutesText, std::string_view secondsText) {
+  const std::optional<double> minutes = BoxValue(minutesText);
+  const std::optional<double> seconds = BoxValue(secondsText);
+  if (!minutes || !seconds) return std::nullopt;
+  const double total = *minutes * kArcSecondsPerArcMinute + *seconds;
+  return total > 0 ? std::optional(total) : std::nullopt;
+}
+
 std::vector<std::string> ImageSummaryLines(const ImageSummaryInput& input) {
   if (input.Stars == nullptr || !input.Stars->BothKnown()) return {"Click the two stars to measure them."};
   const double distance = input.Stars->Distance();
   std::vector<std::string> lines = {"Distance: " + CoordinateText(distance) + " pixels"};
-  const std::optional<double> separation = SeparationArcSeconds(input);
+  const std::optional<double> separation = SeparationArcSeconds(input.SeparationMinutes, input.SeparationSeconds);
   if (!separation || distance <= 0) {
     lines.push_back("Image scale: needs the separation of the stars");
     return lines;

@@ -34,4 +34,9 @@ struct ImageSummaryInput {
 // A line whose input is missing says what it waits for instead.
 std::vector<std::string> ImageSummaryLines(const ImageSummaryInput& input);
 
+// The separation that the texts of SepMine and SepSece give, in arc seconds,
+// read as the calculation reads them; nothing when either is no number or the
+// total is not above zero, from which no image scale comes.
+std::optional<double> SeparationArcSeconds(std::string_view minutes, std::string_view seconds);
+
 }  // namespace quorvel
