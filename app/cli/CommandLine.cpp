@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/InputOptions.h"
+#include "app/core/ErrorText.h"
 
 namespace quorvel::cli {
 namespace {
@@ -53,15 +54,6 @@ constexpr std::array<option, kOptionCount + 1> kOptionTable = MakeOptionTable();
 // and print nothing, the caller says what is wrong.
 constexpr const char* kShortOptions = "-:";
 constexpr int kOperand = 1;
-
-// Appended piece by piece: GCC 12 at -O3 takes "'" + string for an
-// overlapping copy (a false -Wrestrict).
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted.append(text);
-  quoted += '\'';
-  return quoted;
-}
 
 std::string OptionName(std::string_view name) { return "--" + std::string(name); }
 std::string OptionName(const option& entry) { return OptionName(entry.name); }

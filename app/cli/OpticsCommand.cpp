@@ -19,6 +19,7 @@
 #include "app/cli/InputOptions.h"
 #include "app/cli/MeasuredCalculation.h"
 #include "app/cli/Quoting.h"
+#include "app/core/ErrorText.h"
 #include "app/core/TFORM1.h"
 #include "app/core/VersionInfo.h"
 #include "calc/NumberText.h"
@@ -113,8 +114,6 @@ std::string HelpText() {
 // The system's reason for `error`, through error_code (strerror is not
 // thread-safe).
 std::string Reason(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
 // A file the command opened, closed with its owner.
 class OpenFile {

@@ -14,6 +14,15 @@
 
 namespace quorvel {
 
+// Appended piece by piece: GCC 12 at -O3 takes "'" + string for an
+// overlapping copy (a false -Wrestrict).
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted.append(text);
+  quoted += '\'';
+  return quoted;
+}
+
 std::string WithFullStop(std::string text) {
   if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
   return text;

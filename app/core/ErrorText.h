@@ -14,6 +14,10 @@ namespace quorvel {
 //   "Done." / "Stop!" / "(x)" / "a-" / "a " / ""  -> unchanged
 std::string WithFullStop(std::string text);
 
+// `text` between single quotes, as messages name what they are about:
+// "'abc' is not ...", "unrecognized option '--x'".
+std::string Quoted(std::string_view text);
+
 // The text of the error box for an error that left an event handler, or
 // nothing for EAbort and its kinds, which are dropped silently. Errors that are
 // not ours show what() under the same rule.

@@ -1,5 +1,7 @@
 #include "app/core/WindowCommandLine.h"
 
+#include "app/core/ErrorText.h"
+
 namespace quorvel {
 namespace {
 
@@ -16,8 +18,6 @@ WindowCommandLine Mistake(std::string what) {
   line.Mistake = std::move(what);
   return line;
 }
-
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // "-" alone names standard input for many programs; here it is no option, so
 // it is a file name like any other.
