@@ -49,15 +49,12 @@ class ImageDropTarget : public QObject {
       drag->acceptProposedAction();
       return true;
     }
-    if (type == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(event);
-      const QStringList files = LocalFiles(drop->mimeData());
-      if (files.isEmpty()) return false;
-      drop->acceptProposedAction();
-      for (const QString& file : files) Guarded(form_, [&] { OpenImageWindow(file, form_); });
-      return true;
-    }
-    return false;
+    auto* drop = static_cast<QDropEvent*>(event);  // the one type left
+    const QStringList files = LocalFiles(drop->mimeData());
+    if (files.isEmpty()) return false;
+    drop->acceptProposedAction();
+    for (const QString& file : files) Guarded(form_, [&] { OpenImageWindow(file, form_); });
+    return true;
   }
 
  private:
