@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "calc/PowerOfTen.h"
+#include "extended/BitCast.h"
 
 namespace quorvel::detail {
 namespace {
@@ -34,7 +35,7 @@ struct BinaryParts {
 
 BinaryParts PartsOf(double value) {
   using soft::detail::kDoubleExponentField, soft::detail::kDoubleFraction;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits & kDoubleExponentField) >> 52);
   if (biased == 0) return {bits & kDoubleFraction, -1074};
   return {(bits & kDoubleFraction) | (kDoubleFraction + 1), biased - 1075};
@@ -321,14 +322,14 @@ DecimalForm RoundedForm(std::uint64_t rounded, bool negative, int decimals) {
 // several small steps, whose calls would otherwise cost a good share of the
 // whole.
 [[gnu::flatten]] bool ToDecimalForm(double value, int decimals, DecimalForm& form) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   // The results' sizes first; RoundToFixed turns zeros and infinities away.
   if (std::uint64_t rounded; RoundToFixed(value, decimals, rounded)) {
     SetRounded(rounded, negative, decimals, form);
     return true;
   }
-  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+  const double magnitude = BitCast<double>(bits & ~(std::uint64_t{1} << 63));
   if ((bits << 1) == 0) {  // either zero
     form = DecimalForm{};
     return true;

@@ -356,7 +356,10 @@ Unrounded RootOfSignificand(const Operand& x) {
 
 std::strong_ordering CompareMagnitudes(const Operand& x, const Operand& y) {
   // Zero < Finite < Infinite; finite ones by exponent, then significand.
-  return std::tie(x.kind, x.exponent, x.significand) <=> std::tie(y.kind, y.exponent, y.significand);
+  // (Field by field: not every C++ library compares tuples with <=> yet.)
+  if (x.kind != y.kind) return x.kind <=> y.kind;
+  if (x.exponent != y.exponent) return x.exponent <=> y.exponent;
+  return x.significand <=> y.significand;
 }
 
 Order ToOrder(std::strong_ordering ordering) {
@@ -384,14 +387,14 @@ double ToDoubleOther(Extended value, unsigned& flags) {
   const Operand x = Unpack(value);
   const std::uint64_t sign = x.negative ? kDoubleSign : 0;
   switch (x.kind) {
-    case Kind::Zero: return std::bit_cast<double>(sign);
+    case Kind::Zero: return BitCast<double>(sign);
     case Kind::Finite:
-      return std::bit_cast<double>(PackDouble(Round({x.negative, x.exponent, x.significand, 0}, kDoubleFormat, flags)));
-    case Kind::Infinite: return std::bit_cast<double>(sign | kDoubleExponentField);
-    case Kind::Unsupported: flags |= kInvalid; return std::bit_cast<double>(kDoubleIndefinite);
+      return BitCast<double>(PackDouble(Round({x.negative, x.exponent, x.significand, 0}, kDoubleFormat, flags)));
+    case Kind::Infinite: return BitCast<double>(sign | kDoubleExponentField);
+    case Kind::Unsupported: flags |= kInvalid; return BitCast<double>(kDoubleIndefinite);
     default:  // a NaN keeps the top of its payload
       flags |= InvalidFlag(x);
-      return std::bit_cast<double>(sign | kDoubleExponentField | kDoubleQuietBit |
+      return BitCast<double>(sign | kDoubleExponentField | kDoubleQuietBit |
                                    ((x.significand >> 11) & kDoubleFraction));
   }
 }

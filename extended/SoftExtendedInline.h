@@ -11,6 +11,8 @@
 #include <tuple>
 #include <utility>
 
+#include "extended/BitCast.h"
+
 namespace quorvel::soft {
 namespace detail {
 
@@ -220,7 +222,7 @@ constexpr Extended FromInt64(std::int64_t value) {
 
 [[gnu::always_inline]] inline Extended FromDouble(double value, unsigned& flags) {
   using namespace detail;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const auto field = static_cast<int>((bits & kDoubleExponentField) >> 52);
   if (field == 0 || field == 0x7FF) [[unlikely]]
     return FromOtherDouble(bits, flags);
@@ -241,7 +243,7 @@ constexpr Extended FromInt64(std::int64_t value) {
   const std::uint64_t up = (dropped + 0x3FF + (kept & 1)) >> 11;
   const std::uint64_t sign = (value.signExponent & kSign) != 0 ? kDoubleSign : 0;
   // kept's integer bit (bit 52) adds the one the exponent field lacks.
-  return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept + up));
+  return BitCast<double>(sign | ((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept + up));
 }
 
 [[gnu::always_inline]] inline Extended Add(Extended a, Extended b, unsigned& flags) {

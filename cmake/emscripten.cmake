@@ -1,0 +1,20 @@
+# Build for web browsers and node with Debian's emscripten (scripts/build-web):
+#   cmake -S . -B build-web -G Ninja --toolchain cmake/emscripten.cmake
+# The calculation only, in the software extended type (the top-level
+# CMakeLists.txt), with the page of web/ around it.
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+# C++ exceptions are how the calculation reports a fault; emscripten leaves
+# them out unless asked, at compile and at link, and a throw then aborts.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions")
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions")
+
+# Debian's emscripten runs its JavaScript optimiser on node with the system's
+# own JavaScript packages, where node does not look by itself: without them
+# every link fails (on acorn).
+set(CMAKE_CXX_LINKER_LAUNCHER /usr/bin/env NODE_PATH=/usr/share/nodejs)
+
+# Test programs run under node; they are built for it alone, compiled before
+# they start (node 20's fetch cannot read a file path).
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/node CACHE FILEPATH "")
+set(QUORVEL_NODE_PROGRAM_LINK_OPTIONS -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1)
