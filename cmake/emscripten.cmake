@@ -6,8 +6,9 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # C++ exceptions are how the calculation reports a fault; emscripten leaves
 # them out unless asked, at compile and at link, and a throw then aborts.
-string(APPEND CMAKE_CXX_FLAGS_INIT " -fexceptions")
-string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fexceptions")
+# (Set, not appended: CMake reads this file more than once.)
+set(CMAKE_CXX_FLAGS_INIT -fexceptions)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -fexceptions)
 
 # Debian's emscripten runs its JavaScript optimiser on node with the system's
 # own JavaScript packages, where node does not look by itself: without them

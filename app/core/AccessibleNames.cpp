@@ -13,22 +13,25 @@ bool LeftOf(const Component& label, const Component& box) { return label.Bounds.
 
 }  // namespace
 
-std::string AccessibleNameOf(std::span<const Component> components, std::string_view boxName) {
+BoxLabels LabelsOf(std::span<const Component> components, std::string_view boxName) {
+  BoxLabels labels;
   const Component* box = FindComponent(components, boxName);
-  if (box == nullptr) return {};
-
-  const Component* rowStart = nullptr;
-  const Component* nearest = nullptr;
+  if (box == nullptr) return labels;
   for (const Component& label : components) {
     if (label.Kind != ComponentKind::Label || !OnRowOf(label, *box) || !LeftOf(label, *box)) continue;
-    if (rowStart == nullptr || label.Bounds.Left < rowStart->Bounds.Left) rowStart = &label;
-    if (nearest == nullptr || label.Bounds.Left > nearest->Bounds.Left) nearest = &label;
+    if (labels.RowStart == nullptr || label.Bounds.Left < labels.RowStart->Bounds.Left) labels.RowStart = &label;
+    if (labels.Nearest == nullptr || label.Bounds.Left > labels.Nearest->Bounds.Left) labels.Nearest = &label;
   }
-  if (rowStart == nullptr) return {};
-  std::string name(rowStart->Caption);
-  if (nearest != rowStart) {
+  return labels;
+}
+
+std::string AccessibleNameOf(std::span<const Component> components, std::string_view boxName) {
+  const BoxLabels labels = LabelsOf(components, boxName);
+  if (labels.RowStart == nullptr) return {};
+  std::string name(labels.RowStart->Caption);
+  if (labels.Nearest != labels.RowStart) {
     name += ' ';
-    name += nearest->Caption;
+    name += labels.Nearest->Caption;
   }
   return name;
 }

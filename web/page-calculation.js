@@ -1,0 +1,60 @@
+// The page's one way from the nine texts to an outcome, shared by the page
+// and by the tests that run it under node: the texts go into the module's
+// memory as UTF-8, the calculation runs there, and the outcome's texts come
+// back by address and length.
+"use strict";
+
+// A function (texts, decimalMark) -> {focalLength, ratio} or {message,
+// boxText}, over a ready instance of the WebAssembly module. `texts` are the
+// nine inputs in the window's tab order.
+function quorvelCalculator(quorvel) {
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  const lengthBytes = 4;
+
+  function outcomeText(which) {
+    const start = quorvel._QuorvelOutcomeText(which);
+    return decoder.decode(quorvel.HEAPU8.subarray(start, start + quorvel._QuorvelOutcomeLength(which)));
+  }
+
+  function outcome(calculated) {
+    return calculated ? { focalLength: outcomeText(0), ratio: outcomeText(1) }
+                      : { message: outcomeText(2), boxText: outcomeText(3) };
+  }
+
+  return function calculate(texts, decimalMark) {
+    const encoded = texts.map((text) => encoder.encode(text));
+    const textBytes = encoded.reduce((sum, bytes) => sum + bytes.length, 0);
+    // The lengths first, where malloc's alignment keeps them aligned, then the texts.
+    const lengths = quorvel._malloc(lengthBytes * encoded.length + textBytes);
+    if (lengths === 0) {
+      quorvel._QuorvelOutOfMemory();
+      return outcome(false);
+    }
+    const joined = lengths + lengthBytes * encoded.length;
+    try {
+      let at = joined;
+      encoded.forEach((bytes, i) => {
+        quorvel.HEAPU32[lengths / lengthBytes + i] = bytes.length;
+        quorvel.HEAPU8.set(bytes, at);
+        at += bytes.length;
+      });
+      return outcome(quorvel._QuorvelCalculate(joined, lengths, decimalMark.charCodeAt(0)) === 1);
+    } finally {
+      quorvel._free(lengths);
+    }
+  };
+}
+
+// The decimal mark of a language's numbers ("." for "en", "," for "de"), as
+// the browser's Intl formats them; the browser's own language when `locales`
+// is not given. Like the desktop's, a mark must be one byte: "." stands in
+// for any other.
+function decimalMarkOf(locales) {
+  const parts = new Intl.NumberFormat(locales).formatToParts(1.5);
+  const decimal = parts.find((part) => part.type === "decimal");
+  const mark = decimal ? decimal.value : ".";
+  return mark.length === 1 && mark.charCodeAt(0) < 0x80 ? mark : ".";
+}
+
+if (typeof module === "object" && module.exports) module.exports = { quorvelCalculator, decimalMarkOf };
