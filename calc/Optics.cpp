@@ -1,7 +1,9 @@
 #include "calc/Optics.h"
 
 #include <iterator>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "calc/NumberText.h"
 #include "calc/ReadNumber.h"
@@ -90,10 +92,11 @@ OpticsResult ComputeOptics(const OpticsInput& boxes) {
   const Extended aperture = Read(boxes.Aperture);
   const double ratio = Hold(Divide(Extended(focalLength), aperture));
 
-  OpticsResult result;
-  result.FocalLength = FormatFixed(focalLength, 3, 0);
-  result.Ratio = FormatFixed(ratio, 3, 1);
-  return result;
+  // The focal length's text is made while nothing needs cleaning up should
+  // it fail: where C++ exceptions are emulated (WebAssembly), every call that
+  // may throw while a string is alive goes out through JavaScript and back.
+  std::string focalLengthText = FormatFixed(focalLength, 3, 0);
+  return {std::move(focalLengthText), FormatFixed(ratio, 3, 1)};
 }
 
 }  // namespace quorvel

@@ -65,7 +65,7 @@ inline constexpr Extended kHighPowers[10] = {
 inline constexpr std::int64_t kZeroPowerLimit = -5120;
 
 // y x 10^n for n other than 0. n must be below 5120.
-inline Extended ScaleByNonZeroPowerOfTen(Extended y, std::int64_t n) {
+inline Extended ScaleByNonZeroPowerOfTen(Extended y, std::int64_t n) noexcept {
   if (n <= kZeroPowerLimit) return Extended(0);
   const bool divide = n < 0;
   const std::uint32_t magnitude = static_cast<std::uint32_t>(divide ? -n : n);
@@ -82,7 +82,7 @@ inline Extended ScaleByNonZeroPowerOfTen(Extended y, std::int64_t n) {
 
 // y x 10^n. n must be below 5120. Most texts and results need no scaling at
 // all: that case costs one comparison where it is used.
-[[gnu::always_inline]] inline Extended ScaleByPowerOfTen(Extended y, std::int64_t n) {
+[[gnu::always_inline]] inline Extended ScaleByPowerOfTen(Extended y, std::int64_t n) noexcept {
   return n == 0 ? y : ScaleByNonZeroPowerOfTen(y, n);
 }
 

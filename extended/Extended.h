@@ -39,7 +39,9 @@ namespace quorvel {
 
 // The software type as a value with the usual operators. The calculation
 // finds its faults from operands and results, so the flags each operation
-// raises are not kept.
+// raises are not kept. Nothing here throws, and says so: where C++
+// exceptions are emulated (WebAssembly), every call that might throw from a
+// function with something to clean up goes out through JavaScript and back.
 class Extended {
  public:
   Extended() = default;
@@ -53,26 +55,26 @@ class Extended {
 
   constexpr soft::Extended Bits() const { return bits_; }
 
-  friend Extended operator+(Extended a, Extended b) { return Apply(soft::Add, a, b); }
-  friend Extended operator-(Extended a, Extended b) { return Apply(soft::Subtract, a, b); }
-  friend Extended operator*(Extended a, Extended b) { return Apply(soft::Multiply, a, b); }
-  friend Extended operator/(Extended a, Extended b) { return Apply(soft::Divide, a, b); }
-  friend Extended operator-(Extended a) { return Extended(soft::Negate(a.bits_)); }
+  friend Extended operator+(Extended a, Extended b) noexcept { return Apply(soft::Add, a, b); }
+  friend Extended operator-(Extended a, Extended b) noexcept { return Apply(soft::Subtract, a, b); }
+  friend Extended operator*(Extended a, Extended b) noexcept { return Apply(soft::Multiply, a, b); }
+  friend Extended operator/(Extended a, Extended b) noexcept { return Apply(soft::Divide, a, b); }
+  friend Extended operator-(Extended a) noexcept { return Extended(soft::Negate(a.bits_)); }
 
-  friend bool operator==(Extended a, Extended b) { return Order(a, b) == soft::Order::Equal; }
-  friend bool operator!=(Extended a, Extended b) { return !(a == b); }
-  friend bool operator<(Extended a, Extended b) { return Order(a, b) == soft::Order::Less; }
-  friend bool operator>(Extended a, Extended b) { return Order(a, b) == soft::Order::Greater; }
+  friend bool operator==(Extended a, Extended b) noexcept { return Order(a, b) == soft::Order::Equal; }
+  friend bool operator!=(Extended a, Extended b) noexcept { return !(a == b); }
+  friend bool operator<(Extended a, Extended b) noexcept { return Order(a, b) == soft::Order::Less; }
+  friend bool operator>(Extended a, Extended b) noexcept { return Order(a, b) == soft::Order::Greater; }
 
  private:
   template <class Operation>
-  static Extended Apply(Operation operation, Extended a, Extended b) {
+  static Extended Apply(Operation operation, Extended a, Extended b) noexcept {
     unsigned flags = 0;
     return Extended(operation(a.bits_, b.bits_, flags));
   }
   // Always inline: left to itself the compiler keeps it out of line, and a
   // comparison then costs a call.
-  [[gnu::always_inline]] static soft::Order Order(Extended a, Extended b) {
+  [[gnu::always_inline]] static soft::Order Order(Extended a, Extended b) noexcept {
     unsigned flags = 0;
     return soft::Compare(a.bits_, b.bits_, flags);
   }
@@ -80,11 +82,11 @@ class Extended {
   soft::Extended bits_;
 };
 
-inline Extended Sqrt(Extended value) {
+inline Extended Sqrt(Extended value) noexcept {
   unsigned flags = 0;
   return Extended(soft::SquareRoot(value.Bits(), flags));
 }
-inline double ToDouble(Extended value) {
+inline double ToDouble(Extended value) noexcept {
   unsigned flags = 0;
   return soft::ToDouble(value.Bits(), flags);
 }
@@ -92,7 +94,7 @@ inline Extended Abs(Extended value) { return Extended(soft::Abs(value.Bits())); 
 inline bool IsInf(Extended value) { return soft::IsInfinite(value.Bits()); }
 inline bool IsNaN(Extended value) { return soft::IsNaN(value.Bits()); }
 // The nearest integral value, ties to even.
-inline Extended RoundToIntegral(Extended value) {
+inline Extended RoundToIntegral(Extended value) noexcept {
   unsigned flags = 0;
   return Extended(soft::RoundToIntegral(value.Bits(), flags));
 }

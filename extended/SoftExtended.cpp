@@ -10,7 +10,7 @@ namespace quorvel::soft {
 
 namespace portable {
 
-Product Multiply(std::uint64_t a, std::uint64_t b) {
+Product Multiply(std::uint64_t a, std::uint64_t b) noexcept {
   // Four products of 32-bit halves. The middle column adds three 32-bit
   // parts, so it cannot overflow; its carry goes to the high word.
   const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
@@ -43,7 +43,7 @@ Quotient DivideDigit(std::uint64_t remainder, std::uint64_t digit, std::uint64_t
 
 }  // namespace
 
-Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) {
+Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) noexcept {
   const Quotient first = DivideDigit(high, low >> 32, divisor);
   const Quotient second = DivideDigit(first.remainder, low & 0xFFFFFFFF, divisor);
   return {(first.quotient << 32) | second.quotient, second.remainder};
@@ -254,9 +254,11 @@ Extended DivideSpecial(Extended a, const Operand& x, Extended b, const Operand& 
 
 // ---- Beyond the common path ----
 
-Extended RoundAtTheEdges(const Unrounded& x, unsigned& flags) { return PackExtended(Round(x, kExtendedFormat, flags)); }
+Extended RoundAtTheEdges(const Unrounded& x, unsigned& flags) noexcept {
+  return PackExtended(Round(x, kExtendedFormat, flags));
+}
 
-Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags) {
+Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags) noexcept {
   const Operand x = Unpack(a);
   Operand y = Unpack(b);
   if (subtract) y.negative = !y.negative;  // for the arithmetic only: a NaN b comes back as it was
@@ -265,14 +267,14 @@ Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags) {
   return AddFinite(PartsOf(x), PartsOf(y), flags);
 }
 
-Extended MultiplyOther(Extended a, Extended b, unsigned& flags) {
+Extended MultiplyOther(Extended a, Extended b, unsigned& flags) noexcept {
   const Operand x = Unpack(a), y = Unpack(b);
   if (x.kind != Kind::Finite || y.kind != Kind::Finite) return MultiplySpecial(a, x, b, y, flags);
   flags |= DenormalFlag(x) | DenormalFlag(y);
   return MultiplyFinite(PartsOf(x), PartsOf(y), flags);
 }
 
-Extended DivideOther(Extended a, Extended b, unsigned& flags) {
+Extended DivideOther(Extended a, Extended b, unsigned& flags) noexcept {
   const Operand x = Unpack(a), y = Unpack(b);
   if (x.kind != Kind::Finite || y.kind != Kind::Finite) return DivideSpecial(a, x, b, y, flags);
   flags |= DenormalFlag(x) | DenormalFlag(y);
@@ -369,7 +371,7 @@ Order ToOrder(std::strong_ordering ordering) {
 
 }  // namespace
 
-Extended FromOtherDouble(std::uint64_t bits, unsigned& flags) {
+Extended FromOtherDouble(std::uint64_t bits, unsigned& flags) noexcept {
   const std::uint16_t sign = (bits & kDoubleSign) != 0 ? kSign : 0;
   const std::uint64_t fraction = bits & kDoubleFraction;
   if ((bits & kDoubleExponentField) != 0) {
@@ -383,7 +385,7 @@ Extended FromOtherDouble(std::uint64_t bits, unsigned& flags) {
   return {fraction << shift, static_cast<std::uint16_t>(sign | (63 - shift - 1074 + kBias))};
 }
 
-double ToDoubleOther(Extended value, unsigned& flags) {
+double ToDoubleOther(Extended value, unsigned& flags) noexcept {
   const Operand x = Unpack(value);
   const std::uint64_t sign = x.negative ? kDoubleSign : 0;
   switch (x.kind) {
@@ -394,12 +396,11 @@ double ToDoubleOther(Extended value, unsigned& flags) {
     case Kind::Unsupported: flags |= kInvalid; return BitCast<double>(kDoubleIndefinite);
     default:  // a NaN keeps the top of its payload
       flags |= InvalidFlag(x);
-      return BitCast<double>(sign | kDoubleExponentField | kDoubleQuietBit |
-                                   ((x.significand >> 11) & kDoubleFraction));
+      return BitCast<double>(sign | kDoubleExponentField | kDoubleQuietBit | ((x.significand >> 11) & kDoubleFraction));
   }
 }
 
-Order CompareOther(Extended a, Extended b, unsigned& flags) {
+Order CompareOther(Extended a, Extended b, unsigned& flags) noexcept {
   const Operand x = Unpack(a), y = Unpack(b);
   if (StopsArithmetic(x) || StopsArithmetic(y)) {
     flags |= InvalidFlag(x) | InvalidFlag(y);
@@ -417,7 +418,7 @@ Order CompareOther(Extended a, Extended b, unsigned& flags) {
 
 using namespace detail;
 
-Extended SquareRoot(Extended a, unsigned& flags) {
+Extended SquareRoot(Extended a, unsigned& flags) noexcept {
   const Operand x = Unpack(a);
   if (StopsArithmetic(x)) return NaNResult(a, x, flags);
   if (x.kind == Kind::Zero) return a;  // the root of -0 is -0
@@ -427,7 +428,7 @@ Extended SquareRoot(Extended a, unsigned& flags) {
   return RoundToExtended(RootOfSignificand(x), flags);
 }
 
-Extended RoundToIntegral(Extended a, unsigned& flags) {
+Extended RoundToIntegral(Extended a, unsigned& flags) noexcept {
   const Operand x = Unpack(a);
   if (StopsArithmetic(x)) return NaNResult(a, x, flags);
   if (x.kind != Kind::Finite) return a;
@@ -438,7 +439,7 @@ Extended RoundToIntegral(Extended a, unsigned& flags) {
   return FromMagnitude(x.negative, integer.value);
 }
 
-std::int64_t ToInt64(Extended a, unsigned& flags) {
+std::int64_t ToInt64(Extended a, unsigned& flags) noexcept {
   constexpr auto kIntegerIndefinite = static_cast<std::int64_t>(kIntegerBit);
   const Operand x = Unpack(a);
   if (x.kind == Kind::Zero) return 0;

@@ -49,7 +49,7 @@ constexpr Extended FromUint64(std::uint64_t value);
 constexpr Extended FromInt64(std::int64_t value);
 // Exact, as the x87 loads a double: a subnormal double raises the denormal
 // flag, a signalling NaN the invalid flag and is made quiet.
-inline Extended FromDouble(double value, unsigned& flags);
+inline Extended FromDouble(double value, unsigned& flags) noexcept;
 
 // significand x 2^exponent, exactly: the result must be a normal number (a
 // significand of 0 gives +0).
@@ -61,23 +61,23 @@ constexpr Extended FromParts(std::uint64_t significand, int exponent) {
 
 // Rounds to nearest even into the double's precision and range, as the x87
 // stores to a double: overflow to infinity, gradual underflow.
-inline double ToDouble(Extended value, unsigned& flags);
+inline double ToDouble(Extended value, unsigned& flags) noexcept;
 
-inline Extended Add(Extended a, Extended b, unsigned& flags);
-inline Extended Subtract(Extended a, Extended b, unsigned& flags);
-inline Extended Multiply(Extended a, Extended b, unsigned& flags);
-inline Extended Divide(Extended a, Extended b, unsigned& flags);
-Extended SquareRoot(Extended a, unsigned& flags);
+inline Extended Add(Extended a, Extended b, unsigned& flags) noexcept;
+inline Extended Subtract(Extended a, Extended b, unsigned& flags) noexcept;
+inline Extended Multiply(Extended a, Extended b, unsigned& flags) noexcept;
+inline Extended Divide(Extended a, Extended b, unsigned& flags) noexcept;
+Extended SquareRoot(Extended a, unsigned& flags) noexcept;
 // The nearest integral value, ties to even, keeping the sign of a zero.
-Extended RoundToIntegral(Extended a, unsigned& flags);
+Extended RoundToIntegral(Extended a, unsigned& flags) noexcept;
 // The nearest integer, ties to even; a NaN, an infinity or a value that rounds
 // outside the int64_t range raises the invalid flag and gives INT64_MIN.
-std::int64_t ToInt64(Extended a, unsigned& flags);
+std::int64_t ToInt64(Extended a, unsigned& flags) noexcept;
 
 enum class Order { Less, Equal, Greater, Unordered };
 // As the x87's unordered compare: only a signalling NaN (or an invalid
 // encoding) raises the invalid flag; -0 equals +0.
-inline Order Compare(Extended a, Extended b, unsigned& flags);
+inline Order Compare(Extended a, Extended b, unsigned& flags) noexcept;
 
 constexpr Extended Negate(Extended a) { return {a.significand, static_cast<std::uint16_t>(a.signExponent ^ kSign)}; }
 constexpr Extended Abs(Extended a) { return {a.significand, static_cast<std::uint16_t>(a.signExponent & ~kSign)}; }
@@ -103,14 +103,14 @@ namespace portable {
 struct Product {
   std::uint64_t high, low;
 };
-Product Multiply(std::uint64_t a, std::uint64_t b);
+Product Multiply(std::uint64_t a, std::uint64_t b) noexcept;
 
 struct Quotient {
   std::uint64_t quotient, remainder;
 };
 // (high x 2^64 + low) / divisor, for a divisor with its top bit set and
 // high < divisor, so that the quotient fits in 64 bits.
-Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor);
+Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) noexcept;
 
 }  // namespace portable
 

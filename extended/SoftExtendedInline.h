@@ -16,7 +16,9 @@
 namespace quorvel::soft {
 namespace detail {
 
-#if defined(__SIZEOF_INT128__)
+// WebAssembly has 128-bit integers only as library calls, which take longer
+// than the portable steps do, inline.
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
 __extension__ typedef unsigned __int128 Native128;
 
 inline portable::Product WideMultiply(std::uint64_t a, std::uint64_t b) {
@@ -96,7 +98,7 @@ inline Unrounded Normalized(bool negative, int exponent, std::uint64_t high, std
 inline constexpr int kMinExponent = 1 - kBias, kMaxExponent = kBias;
 
 // A result that may underflow or overflow: the general rounding.
-Extended RoundAtTheEdges(const Unrounded& x, unsigned& flags);
+Extended RoundAtTheEdges(const Unrounded& x, unsigned& flags) noexcept;
 
 // Results well inside the normal range round at the low word alone.
 [[gnu::always_inline]] inline Extended RoundToExtended(const Unrounded& x, unsigned& flags) {
@@ -199,14 +201,14 @@ inline std::uint64_t RemainderBits(std::uint64_t remainder, std::uint64_t diviso
 
 // Where an operand is not a normal number: zeros, subnormals, infinities,
 // NaNs and the encodings nothing computes with.
-Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags);
-Extended MultiplyOther(Extended a, Extended b, unsigned& flags);
-Extended DivideOther(Extended a, Extended b, unsigned& flags);
-Order CompareOther(Extended a, Extended b, unsigned& flags);
+Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags) noexcept;
+Extended MultiplyOther(Extended a, Extended b, unsigned& flags) noexcept;
+Extended DivideOther(Extended a, Extended b, unsigned& flags) noexcept;
+Order CompareOther(Extended a, Extended b, unsigned& flags) noexcept;
 // A double's zero, subnormal, infinity or NaN.
-Extended FromOtherDouble(std::uint64_t bits, unsigned& flags);
+Extended FromOtherDouble(std::uint64_t bits, unsigned& flags) noexcept;
 // Anything but a normal number inside the normal range of doubles.
-double ToDoubleOther(Extended value, unsigned& flags);
+double ToDoubleOther(Extended value, unsigned& flags) noexcept;
 
 // A normal number or a true zero: what the common path compares directly.
 constexpr bool IsOrdinary(Extended a) { return IsNormal(a) || IsZero(a); }
@@ -220,7 +222,7 @@ constexpr Extended FromInt64(std::int64_t value) {
   return detail::FromMagnitude(value < 0, value < 0 ? 0 - bits : bits);
 }
 
-[[gnu::always_inline]] inline Extended FromDouble(double value, unsigned& flags) {
+[[gnu::always_inline]] inline Extended FromDouble(double value, unsigned& flags) noexcept {
   using namespace detail;
   const auto bits = BitCast<std::uint64_t>(value);
   const auto field = static_cast<int>((bits & kDoubleExponentField) >> 52);
@@ -232,7 +234,7 @@ constexpr Extended FromInt64(std::int64_t value) {
 
 // A value in the normal range of doubles loses its low 11 bits. A carry out
 // of the fraction raises the exponent field, as it should.
-[[gnu::always_inline]] inline double ToDouble(Extended value, unsigned& flags) {
+[[gnu::always_inline]] inline double ToDouble(Extended value, unsigned& flags) noexcept {
   using namespace detail;
   const int exponent = (value.signExponent & kExponentField) - kBias;
   if (!IsNormal(value) || exponent < -1022 || exponent >= 1023) [[unlikely]]
@@ -246,25 +248,25 @@ constexpr Extended FromInt64(std::int64_t value) {
   return BitCast<double>(sign | ((static_cast<std::uint64_t>(exponent + 1022) << 52) + kept + up));
 }
 
-[[gnu::always_inline]] inline Extended Add(Extended a, Extended b, unsigned& flags) {
+[[gnu::always_inline]] inline Extended Add(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
     return detail::AddOther(a, b, false, flags);
   return detail::AddFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
-[[gnu::always_inline]] inline Extended Subtract(Extended a, Extended b, unsigned& flags) {
+[[gnu::always_inline]] inline Extended Subtract(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
     return detail::AddOther(a, b, true, flags);
   return detail::AddFinite(detail::PartsOf(a), detail::PartsOf(Negate(b)), flags);
 }
 
-[[gnu::always_inline]] inline Extended Multiply(Extended a, Extended b, unsigned& flags) {
+[[gnu::always_inline]] inline Extended Multiply(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
     return detail::MultiplyOther(a, b, flags);
   return detail::MultiplyFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
-[[gnu::always_inline]] inline Extended Divide(Extended a, Extended b, unsigned& flags) {
+[[gnu::always_inline]] inline Extended Divide(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
     return detail::DivideOther(a, b, flags);
   return detail::DivideFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
@@ -272,7 +274,7 @@ constexpr Extended FromInt64(std::int64_t value) {
 
 // Ordinary operands order by sign, then by exponent field and significand
 // together, zeros of either sign being equal.
-[[gnu::always_inline]] inline Order Compare(Extended a, Extended b, unsigned& flags) {
+[[gnu::always_inline]] inline Order Compare(Extended a, Extended b, unsigned& flags) noexcept {
   using namespace detail;
   if (!IsOrdinary(a) || !IsOrdinary(b)) [[unlikely]]
     return CompareOther(a, b, flags);
