@@ -1,0 +1,96 @@
+// The page's speed and size against the x87 desktop build, in one run:
+//  - ComputeOptics as WebAssembly under node and in Chromium against the
+//    native build, on the same cases (the plain case; random digits), the
+//    runs interleaved so that a busy machine slows all alike: ratios of
+//    medians;
+//  - the native build's instructions per call, counted by callgrind;
+//  - the page's size gzipped, and the time from the page's arrival (which
+//    carries the module) to its first result, over fresh browser contexts,
+//    with a Calculate pressed as soon as the page is there.
+//   NODE_PATH=.../node_modules node run-web-bench.js NATIVE-TIMING WASM-TIMING.js PAGE.html [RUNS]
+"use strict";
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const zlib = require("zlib");
+const { chromium } = require("playwright-core");
+
+const [nativeTiming, wasmTiming, pagePath, runsText = "5"] = process.argv.slice(2);
+const runs = Number(runsText);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// {plain, random}: the median over one program's rounds, in ns per call.
+function roundsMedian(output) {
+  const rounds = output.split("\n").filter((line) => line.startsWith("round "));
+  const field = (name) => median(rounds.map((line) => Number(line.split(" ")[line.split(" ").indexOf(name) + 1])));
+  return { plain: field("plain"), random: field("random") };
+}
+
+async function inChromium(browser) {
+  const page = await browser.newPage();
+  const printed = [];
+  page.on("console", (message) => printed.push(message.text()));
+  await page.setContent("<!DOCTYPE html><title>timing</title>");
+  await page.addScriptTag({ content: fs.readFileSync(wasmTiming, "utf8") });
+  await page.waitForFunction(() => true);
+  while (printed.filter((line) => line.startsWith("round ")).length < 7) await page.waitForTimeout(50);
+  await page.close();
+  return roundsMedian(printed.join("\n"));
+}
+
+// Milliseconds from the page's response to its first result.
+async function firstResult(browser) {
+  const context = await browser.newContext({ locale: "en-US" });
+  const page = await context.newPage();
+  await page.addInitScript(() => document.addEventListener("DOMContentLoaded", () => {
+    const boxes = document.querySelectorAll("#Form1 input:not([readonly])");
+    ["200", "100", "100", "400", "500", "2", "30", "9", "9"].forEach((text, i) => { boxes[i].value = text; });
+    document.getElementById("Form1").requestSubmit();
+  }));
+  await page.goto("file://" + require("path").resolve(pagePath));
+  await page.waitForFunction(() => performance.getEntriesByName("quorvel-first-result").length > 0);
+  const taken = await page.evaluate(() =>
+    performance.getEntriesByName("quorvel-first-result")[0].startTime -
+    performance.getEntriesByType("navigation")[0].responseEnd);
+  await context.close();
+  return taken;
+}
+
+function instructionsPerCall(set) {
+  const count = (calls) => {
+    const out = `/tmp/quorvel-callgrind-${process.pid}.out`;
+    execFileSync("valgrind", ["--tool=callgrind", `--callgrind-out-file=${out}`, nativeTiming, "count", set, String(calls)],
+                 { stdio: "pipe" });
+    const summary = fs.readFileSync(out, "utf8").match(/^summary: (\d+)/m);
+    fs.unlinkSync(out);
+    return Number(summary[1]);
+  };
+  return (count(20000) - count(10000)) / 10000;
+}
+
+(async () => {
+  const browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+  const native = [], node = [], inBrowser = [];
+  for (let run = 0; run < runs; ++run) {
+    native.push(roundsMedian(execFileSync(nativeTiming, { encoding: "utf8" })));
+    node.push(roundsMedian(execFileSync("node", [wasmTiming], { encoding: "utf8" })));
+    inBrowser.push(await inChromium(browser));
+  }
+  console.log("ComputeOptics, ns per call (median of runs, each the median of 7 rounds of 20,000 calls):");
+  for (const set of ["plain", "random"]) {
+    const n = median(native.map((r) => r[set])), w = median(node.map((r) => r[set])), c = median(inBrowser.map((r) => r[set]));
+    console.log(`  ${set.padEnd(6)} native x87 ${n.toFixed(1)}, wasm under node ${w.toFixed(1)} (${(w / n).toFixed(2)}x), ` +
+                `wasm in Chromium ${c.toFixed(1)} (${(c / n).toFixed(2)}x)`);
+  }
+  for (const set of ["plain", "random"]) console.log(`  native instructions per call, ${set}: ${instructionsPerCall(set).toFixed(0)}`);
+  const page = fs.readFileSync(pagePath);
+  console.log(`the page: ${page.length} bytes, ${zlib.gzipSync(page, { level: 9 }).length} gzipped`);
+  const times = [];
+  for (let i = 0; i < 15; ++i) times.push(await firstResult(browser));
+  console.log(`first result after the page arrived: median ${median(times).toFixed(1)} ms over ${times.length} fresh ` +
+              `contexts (${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)})`);
+  await browser.close();
+})();
