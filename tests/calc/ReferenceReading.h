@@ -48,13 +48,13 @@ inline Extended ReferenceReading(const std::string& text) {
 // A decimal number's magnitude as 0.d1d2... x 10^power, its digits without
 // leading or trailing zeros, so that equal numbers have equal forms whatever
 // their text. The sign is left out; zero has no digits.
-struct DecimalForm {
+struct DecimalDigits {
   std::string digits;
   long power = 0;
 };
 
-inline DecimalForm DecimalFormOf(const std::string& text) {
-  DecimalForm form;
+inline DecimalDigits DecimalDigitsOf(const std::string& text) {
+  DecimalDigits form;
   bool fraction = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -84,7 +84,7 @@ inline DecimalForm DecimalFormOf(const std::string& text) {
 inline ExactValue SideOfRead(const std::string& text, long double read) {
   std::string expansion(12000, '\0');
   std::snprintf(expansion.data(), expansion.size(), "%.11600Le", read);
-  const DecimalForm exact = DecimalFormOf(text), rounded = DecimalFormOf(expansion.c_str());
+  const DecimalDigits exact = DecimalDigitsOf(text), rounded = DecimalDigitsOf(expansion.c_str());
   if (exact.power != rounded.power) return exact.power > rounded.power ? ExactValue::Above : ExactValue::Below;
   const int order = exact.digits.compare(rounded.digits);
   return order == 0 ? ExactValue::Equal : order > 0 ? ExactValue::Above : ExactValue::Below;

@@ -1,6 +1,7 @@
 // The software extended type against two references that owe nothing to it:
 // the x87 itself where there is one (result bits and all six flags), and
-// GNU MPFR at the extended precision and range, on every processor.
+// GNU MPFR at the extended precision and range, on every processor; for
+// WebAssembly, which has no MPFR, binary128 in its place.
 
 #include <stdint.h>  // before mpfr.h: it then offers the intmax_t functions
 
@@ -566,7 +567,9 @@ TEST(SoftExtendedVersusX87, RandomOperands) {
 
 #else
 
-TEST(SoftExtendedVersusX87, Unavailable) { GTEST_SKIP() << "no x87 on this processor: MPFR is the reference here"; }
+TEST(SoftExtendedVersusX87, Unavailable) {
+  GTEST_SKIP() << "no x87 on this processor: MPFR (binary128 for WebAssembly) is the reference here";
+}
 
 #endif
 
@@ -723,8 +726,6 @@ long double ToBinary128(Extended x) {
 }
 
 // The exponent of the lowest set bit of a finite number other than zero.
-// Every binary128 number is a multiple of the smallest subnormal, 2^-16494;
-// the exact result of an operation that is not is no binary128 number.
 int LowestBitExponent(long double x) {
   std::uint64_t words[2];  // as in Binary128Extended.h
   std::memcpy(words, &x, sizeof words);
@@ -733,66 +734,76 @@ int LowestBitExponent(long double x) {
   const int trailing = words[0] != 0 ? std::countr_zero(words[0]) : 64 + std::countr_zero(high);
   return std::max(field, 1) - 16383 - 112 + trailing;
 }
-constexpr int kSmallestSubnormalExponent = -16494;
+
+// Whether the exact product x y is a multiple of the smallest subnormal,
+// 2^-16494, as every binary128 number is. Then the residual of a product,
+// quotient or root is such a multiple too, of no more than 113 bits: a
+// binary128 number, which fmal gives exactly. Else it may vanish below the
+// subnormals, and is taken on operands scaled up instead.
+bool ProductOnTheGrid(long double x, long double y) {
+  return x == 0 || y == 0 || LowestBitExponent(x) + LowestBitExponent(y) >= -16494;
+}
 
 // One rounded binary128 operation, and where its exact value lies from the
-// result. Unknown when the residual of the rounding was lost below the
-// subnormals: the result is then inexact, on an unknown side.
+// result, in magnitude.
 struct Rounded {
   long double value;
   ExactValue exact;
 };
 
-// `residual` is the exact value less the result, rounded, which keeps its
-// sign unless it vanishes. It is exact when it is a multiple of the smallest
-// subnormal (few enough bits follow from the operands' 64 or 113); where it
-// cannot be, neither is the exact result a binary128 number, so a residual
-// that vanished was lost, not zero.
-Rounded WithResidual(long double value, long double residual, bool residualOnTheGrid) {
-  if (residual == 0) return {value, residualOnTheGrid ? ExactValue::Equal : ExactValue::Unknown};
-  const bool above = value == 0 || (residual > 0) == (value > 0);  // in magnitude
-  return {value, above ? ExactValue::Above : ExactValue::Below};
-}
-
-// Whether the exact product x y lies on the grid of the smallest subnormal.
-bool ProductOnTheGrid(long double x, long double y) {
-  return x == 0 || y == 0 || LowestBitExponent(x) + LowestBitExponent(y) >= kSmallestSubnormalExponent;
+// `residual`: the exact value less the result, or any number of its sign.
+Rounded WithResidual(long double value, long double residual) {
+  if (residual == 0) return {value, ExactValue::Equal};
+  return {value, value == 0 || (residual > 0) == (value > 0) ? ExactValue::Above : ExactValue::Below};
 }
 
 // TwoSum: the rounding error of a sum, exactly, in any case but overflow.
 Rounded Binary128Add(long double a, long double b) {
   const long double sum = a + b, bPart = sum - a;
-  return WithResidual(sum, (a - (sum - bPart)) + (b - bPart), true);
+  return WithResidual(sum, (a - (sum - bPart)) + (b - bPart));
 }
 Rounded Binary128Subtract(long double a, long double b) { return Binary128Add(a, -b); }
 
+// Off the grid the product is tiny: the smaller operand and the result,
+// scaled up until the result is about 1, stay exact and finite, and their
+// residual is far above the subnormals.
 Rounded Binary128Multiply(long double a, long double b) {
   const long double product = a * b;
-  return WithResidual(product, std::fma(a, b, -product), ProductOnTheGrid(a, b));
+  if (ProductOnTheGrid(a, b)) return WithResidual(product, std::fma(a, b, -product));
+  if (product == 0) return {product, ExactValue::Above};
+  const int scale = -std::ilogb(product);
+  const bool aSmaller = std::fabs(a) < std::fabs(b);
+  return WithResidual(product,
+                      std::fma(std::ldexp(aSmaller ? a : b, scale), aSmaller ? b : a, -std::ldexp(product, scale)));
 }
 
-// The remainder a - qb has the quotient's residual's sign times b's; a is on
-// the grid, so the remainder is where qb is.
+// The remainder a - q b has the residual's sign times b's. Off the grid, a and
+// b are scaled up together until b is about 2^16000, which leaves the
+// quotient as it is and puts the remainder far above the subnormals.
 Rounded Binary128Divide(long double a, long double b) {
   const long double quotient = a / b;
   if (std::isinf(b)) return {quotient, ExactValue::Equal};  // zero, or not a number
-  const long double remainder = std::fma(-quotient, b, a);
-  return WithResidual(quotient, b > 0 ? remainder : -remainder, ProductOnTheGrid(quotient, b));
+  const int scale = ProductOnTheGrid(quotient, b) ? 0 : 16000 - std::ilogb(b);
+  const long double remainder = std::fma(-quotient, std::ldexp(b, scale), std::ldexp(a, scale));
+  return WithResidual(quotient, b > 0 ? remainder : -remainder);
 }
 
+// Off the grid the root is tiny: it and its operand, scaled up until the
+// root is about 1, give the residual far above the subnormals.
 Rounded Binary128SquareRoot(long double a, long double) {
   const long double root = std::sqrt(a);
-  return WithResidual(root, std::fma(-root, root, a), ProductOnTheGrid(root, root));
+  const int scale = ProductOnTheGrid(root, root) ? 0 : -std::ilogb(root);
+  const long double scaledRoot = std::ldexp(root, scale);
+  return WithResidual(root, std::fma(-scaledRoot, scaledRoot, std::ldexp(a, 2 * scale)));
 }
 
 // The flags binary128 can tell, those MPFR tells (kFlagsMpfrTells there):
 // invalid, division by zero, overflow and inexact.
 constexpr unsigned kFlagsBinary128Tells = soft::kInvalid | soft::kZeroDivide | soft::kOverflow | soft::kInexact;
 
-// The once-rounded extended outcome of an operation; nothing where the
-// result lies halfway and the residual that would tell was lost.
+// The once-rounded extended outcome of an operation.
 template <Rounded (*kOperation)(long double, long double)>
-std::optional<Outcome> Binary128Outcome(Extended a, Extended b) {
+Outcome Binary128Outcome(Extended a, Extended b) {
   const long double x = ToBinary128(a), y = ToBinary128(b);
   const Rounded rounded = kOperation(x, y);
   const bool finiteOperands = std::isfinite(x) && std::isfinite(y);
@@ -803,14 +814,13 @@ std::optional<Outcome> Binary128Outcome(Extended a, Extended b) {
     return Of(*NarrowToExtended(rounded.value, ExactValue::Equal), flags);
   }
   const std::optional<Extended> result = NarrowToExtended(rounded.value, rounded.exact);
-  if (!result) return std::nullopt;
   const bool inexact = rounded.exact != ExactValue::Equal || ToBinary128(*result) != rounded.value;
   return Of(*result, (inexact ? soft::kInexact : 0) | (soft::IsInfinite(*result) ? soft::kOverflow : 0));
 }
 
 // The conversion rounds once, in the compiler's own binary128 to double; the
 // flags follow from comparing the result with the exact value.
-std::optional<Outcome> Binary128ToDouble(Extended a, Extended) {
+Outcome Binary128ToDouble(Extended a, Extended) {
   const long double x = ToBinary128(a);
   const double result = static_cast<double>(x);
   const bool overflow = std::isinf(result) && std::isfinite(x);
@@ -821,7 +831,7 @@ struct Binary128Operation {
   const char* name;
   bool binary;
   Outcome (*soft)(Extended, Extended);
-  std::optional<Outcome> (*reference)(Extended, Extended);
+  Outcome (*reference)(Extended, Extended);
 };
 
 const Binary128Operation kBinary128Operations[] = {
@@ -833,27 +843,17 @@ const Binary128Operation kBinary128Operations[] = {
     {"ToDouble", false, SoftUnary<soft::ToDouble>, Binary128ToDouble},
 };
 
-// Success when the outcomes agree or binary128 cannot tell, which `undecided`
-// counts; else a failure that shows both.
-testing::AssertionResult SameAsBinary128(const Binary128Operation& operation, Extended a, Extended b, int& undecided) {
+testing::AssertionResult SameAsBinary128(const Binary128Operation& operation, Extended a, Extended b) {
   Outcome soft = operation.soft(a, b);
   soft.flags &= kFlagsBinary128Tells;
-  const std::optional<Outcome> reference = operation.reference(a, b);
-  if (!reference) ++undecided;
-  if (!reference || soft == *reference) return testing::AssertionSuccess();
+  const Outcome reference = operation.reference(a, b);
+  if (soft == reference) return testing::AssertionSuccess();
   return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
-                                     << "): software " << soft << ", binary128 " << *reference;
+                                     << "): software " << soft << ", binary128 " << reference;
 }
 
 TEST(SoftExtendedVersusBinary128, RandomOperands) {
-  int undecided = 0;
-  ExpectRandomOperandsAgree(kBinary128Operations, 0x3F3F0000, true, kMpfrRandomCases, "binary128",
-                            [&](const Binary128Operation& operation, Extended a, Extended b) {
-                              return SameAsBinary128(operation, a, b, undecided);
-                            });
-  // A reference that could tell nothing would make the test pass vacuously.
-  EXPECT_LT(undecided, kMpfrRandomCases / 1000) << "cases binary128 left undecided";
-  std::printf("[ binary128] %d cases undecided\n", undecided);
+  ExpectRandomOperandsAgree(kBinary128Operations, 0x3F3F0000, true, kMpfrRandomCases, "binary128", SameAsBinary128);
 }
 
 // The rounding edges of the x87 tests, where binary128 can tell the result.
@@ -866,16 +866,14 @@ TEST(SoftExtendedVersusBinary128, BoundaryOperands) {
       Normal(0xFFFFFFFFFFFFFC00, 960), Normal(~std::uint64_t{0}, -1022 - 64), Normal(kTop, -1075 - 63),
   };
   // clang-format on
-  int undecided = 0;
   for (const Extended a : values) {
     for (const Extended b : values) {
       for (const Binary128Operation& operation : kBinary128Operations) {
-        EXPECT_TRUE(SameAsBinary128(operation, a, b, undecided));
-        EXPECT_TRUE(SameAsBinary128(operation, Minus(a), b, undecided));
+        EXPECT_TRUE(SameAsBinary128(operation, a, b));
+        EXPECT_TRUE(SameAsBinary128(operation, Minus(a), b));
       }
     }
   }
-  std::printf("[ binary128] %d cases undecided\n", undecided);
 }
 
 #endif
