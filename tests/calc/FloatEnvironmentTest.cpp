@@ -26,7 +26,10 @@ namespace {
 }
 
 TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
-#if !defined(QUORVEL_TEST_FLOAT_ENVIRONMENT)
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "WebAssembly has no floating-point settings for a caller to change: one rounding mode, no "
+                  "exception flags";
+#elif !defined(QUORVEL_TEST_FLOAT_ENVIRONMENT)
   GTEST_SKIP() << "no reading of this processor's floating-point settings here";
 #else
   std::mt19937_64 random(7);
