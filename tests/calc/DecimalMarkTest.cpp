@@ -22,8 +22,8 @@ class DecimalMarkFromEnvironment : public testing::Test {
  protected:
   void SetUp() override {
 #ifdef __EMSCRIPTEN__
-    GTEST_SKIP() << "WebAssembly's C library has no locales to read: in a browser the decimal mark comes from the "
-                    "page, not from the environment";
+    GTEST_SKIP() << "emscripten's C library has no locales of its own: whatever locale is named, it gives the C "
+                    "locale's point; in a browser the decimal mark comes from the page, not from the environment";
 #endif
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(name);
   }
