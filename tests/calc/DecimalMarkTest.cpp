@@ -21,6 +21,10 @@ namespace {
 class DecimalMarkFromEnvironment : public testing::Test {
  protected:
   void SetUp() override {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "emscripten's C library has no locales of its own: whatever locale is named, it gives the C "
+                    "locale's point; in a browser the decimal mark comes from the page, not from the environment";
+#endif
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) unsetenv(name);
   }
   const quorvel::test::DecimalMarkScope stale_{'?'};  // what LoadDecimalMark must replace

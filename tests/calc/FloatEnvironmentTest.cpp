@@ -18,7 +18,7 @@
 namespace quorvel::test {
 namespace {
 
-std::string RandomText(std::mt19937_64& random) {
+[[maybe_unused]] std::string RandomText(std::mt19937_64& random) {  // unused where the test skips
   static const char* const pieces[] = {"0", "1", "9", "5", ".", "e", "-", "+", " ", "x", "400", "1e4000", "1e-400"};
   std::string text;
   for (int n = static_cast<int>(random() % 6); n > 0; --n) text += pieces[random() % std::size(pieces)];
@@ -26,7 +26,10 @@ std::string RandomText(std::mt19937_64& random) {
 }
 
 TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
-#if !defined(QUORVEL_TEST_FLOAT_ENVIRONMENT)
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "WebAssembly has no floating-point settings for a caller to change: one rounding mode, no "
+                  "exception flags";
+#elif !defined(QUORVEL_TEST_FLOAT_ENVIRONMENT)
   GTEST_SKIP() << "no reading of this processor's floating-point settings here";
 #else
   std::mt19937_64 random(7);

@@ -1,11 +1,11 @@
 // The software extended type against two references that owe nothing to it:
 // the x87 itself where there is one (result bits and all six flags), and
-// GNU MPFR at the extended precision and range, on every processor.
+// GNU MPFR at the extended precision and range, on every processor; for
+// WebAssembly, which has no MPFR, binary128 in its place.
 
 #include <stdint.h>  // before mpfr.h: it then offers the intmax_t functions
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cinttypes>
 #include <cmath>
@@ -17,10 +17,20 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "extended/BitCast.h"
+#include "extended/SoftExtended.h"
+#ifndef __EMSCRIPTEN__
 #include <mpfr.h>
 
 #include "MpfrExtended.h"
-#include "extended/SoftExtended.h"
+#else
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#include "Binary128Extended.h"
+#endif
 
 namespace quorvel::soft {
 
@@ -42,9 +52,9 @@ using soft::Order;
 // Random cases per operation against the x87: as many as keep the program,
 // MPFR's part included, short enough for every build of ./test, the
 // sanitizers' too (ctest prints how long it takes).
-constexpr int kX87RandomCases = 1 << 21;
-// Random cases per operation against MPFR, which also has to run under
-// emulation on other processors.
+[[maybe_unused]] constexpr int kX87RandomCases = 1 << 21;  // where there is an x87
+// Random cases per operation against MPFR (binary128 for WebAssembly), which
+// also has to run under emulation on other processors.
 constexpr int kMpfrRandomCases = 1 << 18;
 
 constexpr unsigned kAllFlags = 0x3F;
@@ -82,7 +92,7 @@ struct Outcome {
 };
 
 Outcome Of(Extended value, unsigned flags) { return {value.significand, value.signExponent, flags & kAllFlags}; }
-Outcome Of(double value, unsigned flags) { return {std::bit_cast<std::uint64_t>(value), 0, flags & kAllFlags}; }
+Outcome Of(double value, unsigned flags) { return {BitCast<std::uint64_t>(value), 0, flags & kAllFlags}; }
 #if defined(__i386__) || defined(__x86_64__)  // only the x87 tests have these results
 Outcome Of(std::int64_t value, unsigned flags) { return {static_cast<std::uint64_t>(value), 0, flags & kAllFlags}; }
 Outcome Of(Order value, unsigned flags) { return {static_cast<std::uint64_t>(value), 0, flags & kAllFlags}; }
@@ -474,9 +484,9 @@ TEST(SoftExtendedVersusX87, LoadsOfDoubles) {
       {DBL_MIN - DBL_TRUE_MIN, "the largest subnormal double: normalized, denormal flag"},
       {-DBL_TRUE_MIN, "the smallest subnormal double"},
       {-HUGE_VAL, "infinity"},
-      {std::bit_cast<double>(0x7FF8000000000001), "a quiet NaN: its payload moves to the top"},
-      {std::bit_cast<double>(0xFFF0000000000001), "a signalling NaN: made quiet, invalid flag"},
-      {std::bit_cast<double>(0x7FF4000000000000), "a signalling NaN with the top of its payload set"},
+      {BitCast<double>(0x7FF8000000000001), "a quiet NaN: its payload moves to the top"},
+      {BitCast<double>(0xFFF0000000000001), "a signalling NaN: made quiet, invalid flag"},
+      {BitCast<double>(0x7FF4000000000000), "a signalling NaN with the top of its payload set"},
   };
   for (const auto& c : cases) {
     unsigned flags = 0;
@@ -557,11 +567,15 @@ TEST(SoftExtendedVersusX87, RandomOperands) {
 
 #else
 
-TEST(SoftExtendedVersusX87, Unavailable) { GTEST_SKIP() << "no x87 on this processor: MPFR is the reference here"; }
+TEST(SoftExtendedVersusX87, Unavailable) {
+  GTEST_SKIP() << "no x87 on this processor: MPFR (binary128 for WebAssembly) is the reference here";
+}
 
 #endif
 
 // ===== Against MPFR =====
+
+#ifndef __EMSCRIPTEN__
 
 // A 64-bit MPFR variable (the extended exponent range is MpfrExtended.h's).
 class Mpfr {
@@ -691,6 +705,178 @@ TEST(SoftExtendedVersusMpfr, BoundaryOperands) {
     }
   }
 }
+
+#else
+
+// ===== Against binary128 =====
+
+// WebAssembly has no MPFR. Its long double, IEEE binary128 in the compiler's
+// and the C library's software, stands in (Binary128Extended.h): every
+// extended number is a binary128 number, each operation rounds once to 113
+// bits, and the residual of that rounding, computed exactly (TwoSum, fmal),
+// tells which way a result halfway between two extended values goes.
+
+// A canonical zero, finite number or infinity, exactly.
+long double ToBinary128(Extended x) {
+  const int field = x.signExponent & 0x7FFF;
+  const long double magnitude =
+      field == 0x7FFF ? HUGE_VALL
+                      : std::ldexp(static_cast<long double>(x.significand), std::max(field, 1) - 16383 - 63);
+  return (x.signExponent & 0x8000) != 0 ? -magnitude : magnitude;
+}
+
+// The exponent of the lowest set bit of a finite number other than zero.
+int LowestBitExponent(long double x) {
+  std::uint64_t words[2];  // as in Binary128Extended.h
+  std::memcpy(words, &x, sizeof words);
+  const int field = static_cast<int>((words[1] >> 48) & 0x7FFF);
+  const std::uint64_t high = (words[1] & ((std::uint64_t{1} << 48) - 1)) | (field != 0 ? std::uint64_t{1} << 48 : 0);
+  const int trailing = words[0] != 0 ? std::countr_zero(words[0]) : 64 + std::countr_zero(high);
+  return std::max(field, 1) - 16383 - 112 + trailing;
+}
+
+// Whether the exact product x y is a multiple of the smallest subnormal,
+// 2^-16494, as every binary128 number is. Then the residual of a product,
+// quotient or root is such a multiple too, of no more than 113 bits: a
+// binary128 number, which fmal gives exactly. Else it may vanish below the
+// subnormals, and is taken on operands scaled up instead.
+bool ProductOnTheGrid(long double x, long double y) {
+  return x == 0 || y == 0 || LowestBitExponent(x) + LowestBitExponent(y) >= -16494;
+}
+
+// One rounded binary128 operation, and where its exact value lies from the
+// result, in magnitude.
+struct Rounded {
+  long double value;
+  ExactValue exact;
+};
+
+// `residual`: the exact value less the result, or any number of its sign.
+Rounded WithResidual(long double value, long double residual) {
+  if (residual == 0) return {value, ExactValue::Equal};
+  return {value, value == 0 || (residual > 0) == (value > 0) ? ExactValue::Above : ExactValue::Below};
+}
+
+// TwoSum: the rounding error of a sum, exactly, in any case but overflow.
+Rounded Binary128Add(long double a, long double b) {
+  const long double sum = a + b, bPart = sum - a;
+  return WithResidual(sum, (a - (sum - bPart)) + (b - bPart));
+}
+Rounded Binary128Subtract(long double a, long double b) { return Binary128Add(a, -b); }
+
+// Off the grid the product is tiny: the smaller operand and the result,
+// scaled up until the result is about 1, stay exact and finite, and their
+// residual is far above the subnormals.
+Rounded Binary128Multiply(long double a, long double b) {
+  const long double product = a * b;
+  if (ProductOnTheGrid(a, b)) return WithResidual(product, std::fma(a, b, -product));
+  if (product == 0) return {product, ExactValue::Above};
+  const int scale = -std::ilogb(product);
+  const bool aSmaller = std::fabs(a) < std::fabs(b);
+  return WithResidual(product,
+                      std::fma(std::ldexp(aSmaller ? a : b, scale), aSmaller ? b : a, -std::ldexp(product, scale)));
+}
+
+// The remainder a - q b has the residual's sign times b's. Off the grid, a and
+// b are scaled up together until b is about 2^16000, which leaves the
+// quotient as it is and puts the remainder far above the subnormals.
+Rounded Binary128Divide(long double a, long double b) {
+  const long double quotient = a / b;
+  if (std::isinf(b)) return {quotient, ExactValue::Equal};  // zero, or not a number
+  const int scale = ProductOnTheGrid(quotient, b) ? 0 : 16000 - std::ilogb(b);
+  const long double remainder = std::fma(-quotient, std::ldexp(b, scale), std::ldexp(a, scale));
+  return WithResidual(quotient, b > 0 ? remainder : -remainder);
+}
+
+// Off the grid the root is tiny: it and its operand, scaled up until the
+// root is about 1, give the residual far above the subnormals.
+Rounded Binary128SquareRoot(long double a, long double) {
+  const long double root = std::sqrt(a);
+  const int scale = ProductOnTheGrid(root, root) ? 0 : -std::ilogb(root);
+  const long double scaledRoot = std::ldexp(root, scale);
+  return WithResidual(root, std::fma(-scaledRoot, scaledRoot, std::ldexp(a, 2 * scale)));
+}
+
+// The flags binary128 can tell, those MPFR tells (kFlagsMpfrTells there):
+// invalid, division by zero, overflow and inexact.
+constexpr unsigned kFlagsBinary128Tells = soft::kInvalid | soft::kZeroDivide | soft::kOverflow | soft::kInexact;
+
+// The once-rounded extended outcome of an operation.
+template <Rounded (*kOperation)(long double, long double)>
+Outcome Binary128Outcome(Extended a, Extended b) {
+  const long double x = ToBinary128(a), y = ToBinary128(b);
+  const Rounded rounded = kOperation(x, y);
+  const bool finiteOperands = std::isfinite(x) && std::isfinite(y);
+  if (std::isnan(rounded.value)) return Of(*NarrowToExtended(rounded.value, ExactValue::Equal), soft::kInvalid);
+  if (std::isinf(rounded.value)) {
+    const bool byZero = kOperation == Binary128Divide && y == 0 && std::isfinite(x);
+    const unsigned flags = byZero ? soft::kZeroDivide : finiteOperands ? soft::kOverflow | soft::kInexact : 0;
+    return Of(*NarrowToExtended(rounded.value, ExactValue::Equal), flags);
+  }
+  const std::optional<Extended> result = NarrowToExtended(rounded.value, rounded.exact);
+  const bool inexact = rounded.exact != ExactValue::Equal || ToBinary128(*result) != rounded.value;
+  return Of(*result, (inexact ? soft::kInexact : 0) | (soft::IsInfinite(*result) ? soft::kOverflow : 0));
+}
+
+// The conversion rounds once, in the compiler's own binary128 to double; the
+// flags follow from comparing the result with the exact value.
+Outcome Binary128ToDouble(Extended a, Extended) {
+  const long double x = ToBinary128(a);
+  const double result = static_cast<double>(x);
+  const bool overflow = std::isinf(result) && std::isfinite(x);
+  return Of(result, (static_cast<long double>(result) != x ? soft::kInexact : 0) | (overflow ? soft::kOverflow : 0));
+}
+
+struct Binary128Operation {
+  const char* name;
+  bool binary;
+  Outcome (*soft)(Extended, Extended);
+  Outcome (*reference)(Extended, Extended);
+};
+
+const Binary128Operation kBinary128Operations[] = {
+    {"Add", true, SoftBinary<soft::Add>, Binary128Outcome<Binary128Add>},
+    {"Subtract", true, SoftBinary<soft::Subtract>, Binary128Outcome<Binary128Subtract>},
+    {"Multiply", true, SoftBinary<soft::Multiply>, Binary128Outcome<Binary128Multiply>},
+    {"Divide", true, SoftBinary<soft::Divide>, Binary128Outcome<Binary128Divide>},
+    {"SquareRoot", false, SoftUnary<soft::SquareRoot>, Binary128Outcome<Binary128SquareRoot>},
+    {"ToDouble", false, SoftUnary<soft::ToDouble>, Binary128ToDouble},
+};
+
+testing::AssertionResult SameAsBinary128(const Binary128Operation& operation, Extended a, Extended b) {
+  Outcome soft = operation.soft(a, b);
+  soft.flags &= kFlagsBinary128Tells;
+  const Outcome reference = operation.reference(a, b);
+  if (soft == reference) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
+                                     << "): software " << soft << ", binary128 " << reference;
+}
+
+TEST(SoftExtendedVersusBinary128, RandomOperands) {
+  ExpectRandomOperandsAgree(kBinary128Operations, 0x3F3F0000, true, kMpfrRandomCases, "binary128", SameAsBinary128);
+}
+
+// The rounding edges of the x87 tests, where binary128 can tell the result.
+TEST(SoftExtendedVersusBinary128, BoundaryOperands) {
+  // clang-format off
+  const Extended values[] = {
+      kPlusZero, kMinusZero, kOne, kOneAndAHalf, kTwo, kHalf, kInfinity, Minus(kInfinity), kMinSubnormal,
+      kMaxSubnormal, kMinNormal, kMaxFinite, Normal(kTop | 1, -63), Normal(~std::uint64_t{0}, -63),
+      Normal(kTop | 1, -64), Normal(~std::uint64_t{0} - 1, -16445), Normal(kTop, 16383 - 127), Normal(kTop, -127),
+      Normal(0xFFFFFFFFFFFFFC00, 960), Normal(~std::uint64_t{0}, -1022 - 64), Normal(kTop, -1075 - 63),
+  };
+  // clang-format on
+  for (const Extended a : values) {
+    for (const Extended b : values) {
+      for (const Binary128Operation& operation : kBinary128Operations) {
+        EXPECT_TRUE(SameAsBinary128(operation, a, b));
+        EXPECT_TRUE(SameAsBinary128(operation, Minus(a), b));
+      }
+    }
+  }
+}
+
+#endif
 
 // ===== The parts =====
 
