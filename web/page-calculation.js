@@ -4,6 +4,15 @@
 // back by address and length.
 "use strict";
 
+// The module made by its factory, when it is ready. The page's module is
+// compiled on the spot, being small (the factory hands back the module
+// itself, with a promise of readiness); a module compiled in the background
+// hands back that promise alone.
+function quorvelModuleReady(factory) {
+  const made = factory();
+  return Promise.resolve(made.ready ?? made);
+}
+
 // A function (texts, decimalMark) -> {focalLength, ratio} or {message,
 // boxText}, over a ready instance of the WebAssembly module. `texts` are the
 // nine inputs in the window's tab order.
@@ -57,4 +66,4 @@ function decimalMarkOf(locales) {
   return mark.length === 1 && mark.charCodeAt(0) < 0x80 ? mark : ".";
 }
 
-if (typeof module === "object" && module.exports) module.exports = { quorvelCalculator, decimalMarkOf };
+if (typeof module === "object" && module.exports) module.exports = { quorvelModuleReady, quorvelCalculator, decimalMarkOf };

@@ -13,7 +13,6 @@
   const errorBox = document.getElementById("ErrorBox");
   const errorText = document.getElementById("ErrorText");
   let calculate = null;
-  let calculateWhenReady = false;
   let focusBeforeError = null;
 
   function captionOf(box) {
@@ -49,13 +48,14 @@
 
   form.addEventListener("submit", (event) => {
     event.preventDefault();
-    // A Calculate before the module is ready runs as soon as it is.
-    if (calculate) run(); else calculateWhenReady = true;
+    if (calculate) run();
   });
 
-  QuorvelModule().then((quorvel) => {
+  // Compiled on the spot, the module is ready before the page has finished
+  // loading, so before any key or click can reach it; a browser that cannot
+  // run it says why.
+  quorvelModuleReady(QuorvelModule).then((quorvel) => {
     calculate = quorvelCalculator(quorvel);
     document.documentElement.dataset.ready = "";
-    if (calculateWhenReady) run();
   }, (reason) => showError(String(reason)));
 })();

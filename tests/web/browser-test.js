@@ -214,7 +214,7 @@ test("the page opens from a folder, makes no request of its own, and fits a phon
   await close();
 });
 
-test("a Calculate pressed before the module is ready is done when it is", async () => {
+test("the calculation is ready as soon as the page is: a Calculate when it has loaded is answered at once", async () => {
   const context = await browser.newContext({ locale: "en-US" });
   const page = await context.newPage();
   await page.addInitScript((texts) => {
@@ -222,13 +222,11 @@ test("a Calculate pressed before the module is ready is done when it is", async 
       const boxes = document.querySelectorAll("#Form1 input:not([readonly])");
       texts.forEach((text, i) => { boxes[i].value = text; });
       document.getElementById("Form1").requestSubmit();
-      document.documentElement.dataset.submittedBeforeReady = document.documentElement.dataset.ready === undefined;
+      document.documentElement.dataset.answered = document.getElementById("FocalLength").value;
     });
   }, plainCase);
   await page.goto(pageUrl);
-  await page.waitForFunction(() => document.getElementById("FocalLength").value !== "");
-  assert.equal(await page.evaluate(() => document.documentElement.dataset.submittedBeforeReady), "true");
-  assert.deepEqual(await results(page), ["6188", "30.9"]);
+  assert.equal(await page.evaluate(() => document.documentElement.dataset.answered), "6188");
   await context.close();
 });
 

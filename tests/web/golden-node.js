@@ -8,9 +8,9 @@ const { goldenCase, goldenLine } = require("./golden-format.js");
 
 const [modulePath, calculationPath, goldenPath] = process.argv.slice(2);
 const QuorvelModule = require(modulePath);
-const { quorvelCalculator } = require(calculationPath);
+const { quorvelModuleReady, quorvelCalculator } = require(calculationPath);
 
-QuorvelModule().then((quorvel) => {
+quorvelModuleReady(QuorvelModule).then((quorvel) => {
   const calculate = quorvelCalculator(quorvel);
   const golden = fs.readFileSync(goldenPath);
   const lines = golden.toString("utf8").split("\n");
