@@ -16,9 +16,7 @@
 namespace quorvel::soft {
 namespace detail {
 
-// WebAssembly has 128-bit integers only as library calls, which take longer
-// than the portable steps do, inline.
-#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
+#if defined(__SIZEOF_INT128__)
 __extension__ typedef unsigned __int128 Native128;
 
 inline portable::Product WideMultiply(std::uint64_t a, std::uint64_t b) {
