@@ -573,6 +573,17 @@ TEST(SoftExtendedVersusX87, Unavailable) {
 
 #endif
 
+// The rounding edges of the x87 tests, for the references that stand in
+// where there is no x87 (MPFR, or binary128 under WebAssembly).
+// clang-format off
+const Extended kReferenceBoundaryValues[] = {
+    kPlusZero, kMinusZero, kOne, kOneAndAHalf, kTwo, kHalf, kInfinity, Minus(kInfinity), kMinSubnormal,
+    kMaxSubnormal, kMinNormal, kMaxFinite, Normal(kTop | 1, -63), Normal(~std::uint64_t{0}, -63),
+    Normal(kTop | 1, -64), Normal(~std::uint64_t{0} - 1, -16445), Normal(kTop, 16383 - 127), Normal(kTop, -127),
+    Normal(0xFFFFFFFFFFFFFC00, 960), Normal(~std::uint64_t{0}, -1022 - 64), Normal(kTop, -1075 - 63),
+};
+// clang-format on
+
 // ===== Against MPFR =====
 
 #ifndef __EMSCRIPTEN__
@@ -688,16 +699,8 @@ TEST(SoftExtendedVersusMpfr, RandomOperands) {
 // The rounding edges of the x87 tests, where MPFR can tell the result.
 TEST(SoftExtendedVersusMpfr, BoundaryOperands) {
   const ExtendedExponentRange range;
-  // clang-format off
-  const Extended values[] = {
-      kPlusZero, kMinusZero, kOne, kOneAndAHalf, kTwo, kHalf, kInfinity, Minus(kInfinity), kMinSubnormal,
-      kMaxSubnormal, kMinNormal, kMaxFinite, Normal(kTop | 1, -63), Normal(~std::uint64_t{0}, -63),
-      Normal(kTop | 1, -64), Normal(~std::uint64_t{0} - 1, -16445), Normal(kTop, 16383 - 127), Normal(kTop, -127),
-      Normal(0xFFFFFFFFFFFFFC00, 960), Normal(~std::uint64_t{0}, -1022 - 64), Normal(kTop, -1075 - 63),
-  };
-  // clang-format on
-  for (const Extended a : values) {
-    for (const Extended b : values) {
+  for (const Extended a : kReferenceBoundaryValues) {
+    for (const Extended b : kReferenceBoundaryValues) {
       for (const Operation& operation : kMpfrOperations) {
         EXPECT_TRUE(SameAsMpfr(operation, a, b));
         EXPECT_TRUE(SameAsMpfr(operation, Minus(a), b));
@@ -858,16 +861,8 @@ TEST(SoftExtendedVersusBinary128, RandomOperands) {
 
 // The rounding edges of the x87 tests, where binary128 can tell the result.
 TEST(SoftExtendedVersusBinary128, BoundaryOperands) {
-  // clang-format off
-  const Extended values[] = {
-      kPlusZero, kMinusZero, kOne, kOneAndAHalf, kTwo, kHalf, kInfinity, Minus(kInfinity), kMinSubnormal,
-      kMaxSubnormal, kMinNormal, kMaxFinite, Normal(kTop | 1, -63), Normal(~std::uint64_t{0}, -63),
-      Normal(kTop | 1, -64), Normal(~std::uint64_t{0} - 1, -16445), Normal(kTop, 16383 - 127), Normal(kTop, -127),
-      Normal(0xFFFFFFFFFFFFFC00, 960), Normal(~std::uint64_t{0}, -1022 - 64), Normal(kTop, -1075 - 63),
-  };
-  // clang-format on
-  for (const Extended a : values) {
-    for (const Extended b : values) {
+  for (const Extended a : kReferenceBoundaryValues) {
+    for (const Extended b : kReferenceBoundaryValues) {
       for (const Binary128Operation& operation : kBinary128Operations) {
         EXPECT_TRUE(SameAsBinary128(operation, a, b));
         EXPECT_TRUE(SameAsBinary128(operation, Minus(a), b));
