@@ -3,6 +3,8 @@
 // in a modal box as the window does, leaving the results as they were.
 "use strict";
 (function () {
+  // For the page's timing: from here on the time is the module's and the page's own.
+  performance.mark("quorvel-page-script");
   const form = document.getElementById("Form1");
   // The boxes a user types into, in the page's order, which is the window's
   // tab order: the order the calculation takes them in.

@@ -48,9 +48,11 @@ async function firstResult(browser) {
   }));
   await page.goto("file://" + require("path").resolve(pagePath));
   await page.waitForFunction(() => performance.getEntriesByName("quorvel-first-result").length > 0);
-  const taken = await page.evaluate(() =>
-    performance.getEntriesByName("quorvel-first-result")[0].startTime -
-    performance.getEntriesByType("navigation")[0].responseEnd);
+  const taken = await page.evaluate(() => {
+    const first = performance.getEntriesByName("quorvel-first-result")[0].startTime;
+    return { fromArrival: first - performance.getEntriesByType("navigation")[0].responseEnd,
+             fromPageScript: first - performance.getEntriesByName("quorvel-page-script")[0].startTime };
+  });
   await context.close();
   return taken;
 }
@@ -90,7 +92,11 @@ function instructionsPerCall(set) {
   console.log(`the page: ${page.length} bytes, ${zlib.gzipSync(page, { level: 9 }).length} gzipped`);
   const times = [];
   for (let i = 0; i < 15; ++i) times.push(await firstResult(browser));
-  console.log(`first result after the page arrived: median ${median(times).toFixed(1)} ms over ${times.length} fresh ` +
-              `contexts (${Math.min(...times).toFixed(1)} to ${Math.max(...times).toFixed(1)})`);
+  for (const [what, key] of [["after the page arrived", "fromArrival"],
+                             ["after the page's script started (compiling the module included)", "fromPageScript"]]) {
+    const values = times.map((time) => time[key]);
+    console.log(`first result ${what}: median ${median(values).toFixed(1)} ms over ${values.length} fresh contexts ` +
+                `(${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)})`);
+  }
   await browser.close();
 })();
