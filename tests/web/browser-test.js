@@ -10,7 +10,7 @@ const http = require("http");
 const path = require("path");
 const zlib = require("zlib");
 const { chromium } = require("playwright-core");
-const { goldenCase } = require("./golden-format.js");
+const { goldenCase, unescapeGoldenField } = require("./golden-format.js");
 
 const [pageFolder, goldenPath, screenshotPath] = process.argv.slice(2);
 const pagePath = path.join(pageFolder, "index.html");
@@ -107,9 +107,10 @@ test("Tab reaches the nine boxes and Calculate, never the results; Shift+Tab goe
     await page.keyboard.press("Tab");
     forward.push(await focusedId(page));
   }
-  assert.deepEqual(forward, ["Y1e", "X2e", "Y2e", "SepMine", "SepSece", "PixXe", "PixYe", "Button1", "", ].slice(0, 8)
-    .concat(forward.slice(8)));
   assert.deepEqual(forward.slice(0, 8), ["Y1e", "X2e", "Y2e", "SepMine", "SepSece", "PixXe", "PixYe", "Button1"]);
+  // After Calculate the focus leaves the page for the browser's own controls,
+  // as a web page's must: never to the results.
+  assert.ok(!["FocalLength", "Ratio"].includes(forward[8]), `Tab after Calculate went to ${forward[8]}`);
   await page.focus("#Button1");
   const backward = [];
   for (let i = 0; i < 9; ++i) {
@@ -275,8 +276,8 @@ test("at least 10,000 golden cases through the page give the native program's re
     chosen.forEach((line, i) => {
       const fields = line.split("\t");
       const outcome = shown[i];
-      const expected = fields[10] === "=" ? { results: fields.slice(11, 13), error: null }
-                                          : { results: previous, error: withFullStop(goldenCase(fields.slice(11).join("\t")).mark) };
+      const expected = fields[10] === "=" ? { results: fields.slice(11, 13).map(unescapeGoldenField), error: null }
+                                          : { results: previous, error: withFullStop(unescapeGoldenField(fields[11])) };
       const actual = { results: [outcome.focalLength, outcome.ratio], error: outcome.error };
       if (JSON.stringify(actual) !== JSON.stringify(expected)) differing.push(`${line}\n    page: ${JSON.stringify(actual)}`);
       previous = actual.results;

@@ -31,4 +31,4 @@ function goldenLine(goldenCase, outcome) {
   return [goldenCase.mark, ...goldenCase.texts, ...ending].map(escapeGoldenField).join("\t");
 }
 
-if (typeof module === "object" && module.exports) module.exports = { goldenCase, goldenLine };
+if (typeof module === "object" && module.exports) module.exports = { goldenCase, goldenLine, unescapeGoldenField };
