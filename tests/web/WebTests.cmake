@@ -23,7 +23,7 @@ set_tests_properties(web_golden_cases_under_node PROPERTIES FIXTURES_REQUIRED we
 
 # The page in Chromium, and the screenshot for the README.
 add_test(NAME web_page_in_chromium
-         COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --test-reporter=spec ${CMAKE_CURRENT_SOURCE_DIR}/browser-test.js
+         COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_CURRENT_SOURCE_DIR}/browser-test.js
                  ${QUORVEL_PAGE_DIR} ${golden} ${CMAKE_CURRENT_BINARY_DIR}/web-page.png)
 set_tests_properties(web_page_in_chromium PROPERTIES
   FIXTURES_REQUIRED web_golden
