@@ -8,9 +8,13 @@
 // compiled on the spot, being small (the factory hands back the module
 // itself, with a promise of readiness); a module compiled in the background
 // hands back that promise alone.
+// A module that cannot be made (no WebAssembly in this browser, say) is a
+// rejected promise, whichever way it failed.
 function quorvelModuleReady(factory) {
-  const made = factory();
-  return Promise.resolve(made.ready ?? made);
+  return new Promise((resolve) => {
+    const made = factory();
+    resolve(made.ready ?? made);
+  });
 }
 
 // A function (texts, decimalMark) -> {focalLength, ratio} or {message,

@@ -35,7 +35,15 @@
   });
 
   function run() {
-    const outcome = calculate(inputs.map((input) => input.value), decimalMarkOf());
+    let outcome;
+    try {
+      outcome = calculate(inputs.map((input) => input.value), decimalMarkOf());
+    } catch (failure) {
+      // The module itself failed (it stops on a fault of its own): said as
+      // any other error is, rather than nothing happening at all.
+      showError(String(failure));
+      return;
+    }
     if (!("focalLength" in outcome)) {
       showError(outcome.boxText);
       return;
@@ -56,6 +64,10 @@
   // Compiled on the spot, the module is ready before the page has finished
   // loading, so before any key or click can reach it; a browser that cannot
   // run it says why.
+  if (typeof WebAssembly !== "object") {
+    showError("This browser cannot run the calculation: it has no WebAssembly.");
+    return;
+  }
   quorvelModuleReady(QuorvelModule).then((quorvel) => {
     calculate = quorvelCalculator(quorvel);
     document.documentElement.dataset.ready = "";

@@ -231,6 +231,20 @@ test("the calculation is ready as soon as the page is: a Calculate when it has l
   await context.close();
 });
 
+test("a browser without WebAssembly is told so in the error box, and Calculate does nothing", async () => {
+  const context = await browser.newContext({ locale: "en-US" });
+  const page = await context.newPage();
+  await page.addInitScript(() => { delete window.WebAssembly; });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.getElementById("ErrorBox").open);
+  assert.equal(await errorText(page), "This browser cannot run the calculation: it has no WebAssembly.");
+  await page.keyboard.press("Escape");
+  await fillCase(page, plainCase);
+  await page.press("#PixYe", "Enter");
+  assert.deepEqual(await results(page), ["", ""]);
+  await context.close();
+});
+
 test("the page is at most 40 KB gzipped", () => {
   const gzipped = zlib.gzipSync(fs.readFileSync(pagePath), { level: 9 }).length;
   console.log(`# the page: ${fs.statSync(pagePath).size} bytes, ${gzipped} gzipped`);
