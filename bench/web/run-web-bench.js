@@ -57,16 +57,20 @@ async function firstResult(browser) {
   return taken;
 }
 
-function instructionsPerCall(set) {
-  const count = (calls) => {
+// Instructions per call under callgrind: the difference between two runs of
+// different lengths. The WebAssembly runs under node with its optimising
+// compiler alone, on one thread, so that what is counted is the compiled
+// code, not the compiler or the tiering (which the timings above include).
+function instructionsPerCall(command, set, calls) {
+  const count = (n) => {
     const out = `/tmp/quorvel-callgrind-${process.pid}.out`;
-    execFileSync("valgrind", ["--tool=callgrind", `--callgrind-out-file=${out}`, nativeTiming, "count", set, String(calls)],
-                 { stdio: "pipe" });
+    execFileSync("valgrind", ["--tool=callgrind", "--smc-check=all", `--callgrind-out-file=${out}`, ...command, "count",
+                              set, String(n)], { stdio: "pipe" });
     const summary = fs.readFileSync(out, "utf8").match(/^summary: (\d+)/m);
     fs.unlinkSync(out);
     return Number(summary[1]);
   };
-  return (count(20000) - count(10000)) / 10000;
+  return (count(2 * calls) - count(calls)) / calls;
 }
 
 (async () => {
@@ -87,7 +91,12 @@ function instructionsPerCall(set) {
     console.log(`  ${set.padEnd(6)} native x87 ${n.toFixed(1)}, wasm under node ${w.toFixed(1)} (${(w / n).toFixed(2)}x), ` +
                 `wasm in Chromium ${c.toFixed(1)} (${(c / n).toFixed(2)}x)`);
   }
-  for (const set of ["plain", "random"]) console.log(`  native instructions per call, ${set}: ${instructionsPerCall(set).toFixed(0)}`);
+  const optimisedNode = ["node", "--no-liftoff", "--single-threaded", "--no-wasm-lazy-compilation", wasmTiming];
+  for (const set of ["plain", "random"]) {
+    const native = instructionsPerCall([nativeTiming], set, 10000), wasm = instructionsPerCall(optimisedNode, set, 50000);
+    console.log(`  instructions per call, ${set}: native x87 ${native.toFixed(0)}, wasm under node ${wasm.toFixed(0)} ` +
+                `(${(wasm / native).toFixed(2)}x)`);
+  }
   const page = fs.readFileSync(pagePath);
   console.log(`the page: ${page.length} bytes, ${zlib.gzipSync(page, { level: 9 }).length} gzipped`);
   const times = [];
