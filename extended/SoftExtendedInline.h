@@ -16,7 +16,10 @@
 namespace quorvel::soft {
 namespace detail {
 
-#if defined(__SIZEOF_INT128__)
+// WebAssembly has no 64 x 64 -> 128-bit multiply and no 128 / 64 divide: its
+// 128-bit integers are library calls, and the portable steps below, inline,
+// take fewer instructions.
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__)
 __extension__ typedef unsigned __int128 Native128;
 
 inline portable::Product WideMultiply(std::uint64_t a, std::uint64_t b) {
