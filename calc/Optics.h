@@ -20,6 +20,24 @@ struct OpticsInput {
   std::string_view PixYe;
 };
 
+// The nine texts listed in the window's tab order (Aperture, X1e, Y1e, X2e,
+// Y2e, SepMine, SepSece, PixXe, PixYe), the order in which the web page, the
+// command's batch lines and the tests list them, as the calculation's input.
+// `texts` is anything indexed 0 to 8 whose elements convert to
+// std::string_view; the texts are viewed, not copied.
+template <class Texts>
+OpticsInput OpticsInputInTabOrder(const Texts& texts) {
+  return {.Aperture = texts[0],
+          .X1e = texts[1],
+          .Y1e = texts[2],
+          .X2e = texts[3],
+          .Y2e = texts[4],
+          .SepMine = texts[5],
+          .SepSece = texts[6],
+          .PixXe = texts[7],
+          .PixYe = texts[8]};
+}
+
 // Seconds of arc in one radian, as the calculation rounds it: a whole number.
 inline constexpr int kArcSecondsPerRadian = 206265;
 

@@ -113,8 +113,7 @@ void CheckOptics(std::uint8_t selector, std::string_view data) {
   }
   WithCallerEnvironment(selector, [&] {
     try {
-      const quorvel::OpticsResult result = quorvel::ComputeOptics(
-          {boxes[0], boxes[1], boxes[2], boxes[3], boxes[4], boxes[5], boxes[6], boxes[7], boxes[8]});
+      const quorvel::OpticsResult result = quorvel::ComputeOptics(quorvel::OpticsInputInTabOrder(boxes));
       if (result.FocalLength.size() < 3 || result.Ratio.size() < 3) Fail("a result narrower than three");
     } catch (const quorvel::EConvertError& error) {
       bool quotesABox = false;

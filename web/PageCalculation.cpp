@@ -27,17 +27,7 @@ PageOutcome CalculatePage(const std::array<std::string_view, 9>& texts, char dec
   DecimalMark = decimalMark;
   PageOutcome outcome;
   try {
-    OpticsResult result = ComputeOptics(OpticsInput{
-        .Aperture = texts[0],
-        .X1e = texts[1],
-        .Y1e = texts[2],
-        .X2e = texts[3],
-        .Y2e = texts[4],
-        .SepMine = texts[5],
-        .SepSece = texts[6],
-        .PixXe = texts[7],
-        .PixYe = texts[8],
-    });
+    OpticsResult result = ComputeOptics(OpticsInputInTabOrder(texts));
     outcome.Calculated = true;
     outcome.FocalLength = std::move(result.FocalLength);
     outcome.Ratio = std::move(result.Ratio);

@@ -18,8 +18,7 @@ struct PageOutcome {
   std::string BoxText;  // what the error box shows for it (with its full stop)
 };
 
-// `texts` in the window's tab order: Aperture, X1e, Y1e, X2e, Y2e, SepMine,
-// SepSece, PixXe, PixYe.
+// `texts` in the window's tab order (OpticsInputInTabOrder).
 PageOutcome CalculatePage(const std::array<std::string_view, 9>& texts, char decimalMark);
 
 // The outcome of a calculation that failed with `error`, with the message

@@ -67,7 +67,7 @@ const std::vector<Texts>& CasesOf(const char* set) {
 }
 
 std::size_t Calculate(const Texts& t) {
-  const quorvel::OpticsResult result = quorvel::ComputeOptics({t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8]});
+  const quorvel::OpticsResult result = quorvel::ComputeOptics(quorvel::OpticsInputInTabOrder(t));
   return result.FocalLength.size() + result.Ratio.size();
 }
 

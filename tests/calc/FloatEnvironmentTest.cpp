@@ -57,10 +57,7 @@ TEST(FloatEnvironment, EveryCallLeavesTheCallersSettingsUnchanged) {
         case 0: ParseNumberText(texts[0]); break;
         case 1: FormatFixed(value, 3, 1); break;
         case 2: FormatFixed(doubleValue, 3, 0); break;
-        default:
-          result = plain ? ComputeOptics(PlainOpticsInput())
-                         : ComputeOptics({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
-                                          texts[7], texts[8]});
+        default: result = plain ? ComputeOptics(PlainOpticsInput()) : ComputeOptics(OpticsInputInTabOrder(texts));
       }
     } catch (const Exception&) {
       threw = true;

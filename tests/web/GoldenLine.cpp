@@ -20,16 +20,8 @@ std::string_view KindName(CaseKind kind) {
 }
 
 Outcome Calculate(const GoldenCase& golden) {
-  const auto& t = golden.texts;
-  const OpticsInput boxes{.Aperture = t[kAperture],
-                          .X1e = t[kX1],
-                          .Y1e = t[kY1],
-                          .X2e = t[kX2],
-                          .Y2e = t[kY2],
-                          .SepMine = t[kSepMin],
-                          .SepSece = t[kSepSec],
-                          .PixXe = t[kPixX],
-                          .PixYe = t[kPixY]};
+  // (The Box enum lists the boxes in the same tab order.)
+  const OpticsInput boxes = OpticsInputInTabOrder(golden.texts);
   // The mark is the process's; the caller's is given back.
   const char callersMark = DecimalMark;
   DecimalMark = golden.mark;
