@@ -39,8 +39,10 @@ class NotStarted(Exception):
     pass
 
 
-def _end_with_parent():
-    """Makes the kernel send SIGTERM to this process when its parent ends."""
+def end_with_parent():
+    """Makes the kernel send SIGTERM to this process when its parent ends: run in
+    a child before it starts (preexec_fn), so that a killed test (a ctest
+    timeout) ends its children too."""
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL("libc.so.6", use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
@@ -71,7 +73,7 @@ def start(screen, *options, timeout=START_TIMEOUT):
         server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", *options],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=messages,
-            preexec_fn=_end_with_parent)
+            preexec_fn=end_with_parent)
         os.close(write_end)
         try:
             number = _read_display_number(read_end, timeout)
@@ -109,7 +111,7 @@ def _stop_on_signal(*_):
 def main(argv):
     if len(argv) < 2:
         sys.exit(__doc__)
-    _end_with_parent()
+    end_with_parent()
     for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(number, _stop_on_signal)
     server = None

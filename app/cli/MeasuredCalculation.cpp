@@ -38,13 +38,13 @@ Point RoughPosition(std::string_view text) {
   const std::size_t comma = text.find(',');
   const bool ambiguous = DecimalMark == ',' && text.find(',', comma + 1) != std::string_view::npos;
   if (comma == std::string_view::npos || ambiguous) {
-    throw EConvertError("'" + std::string(text) + "' is not a position X,Y" +
+    throw EConvertError(Quoted(text) + " is not a position X,Y" +
                         (ambiguous ? " (with a decimal comma, give whole pixels: 120,45)" : ""));
   }
   try {
     return {ToDouble(ParseNumberText(text.substr(0, comma))), ToDouble(ParseNumberText(text.substr(comma + 1)))};
   } catch (const EConvertError&) {
-    throw EConvertError("'" + std::string(text) + "' is not a position X,Y");
+    throw EConvertError(Quoted(text) + " is not a position X,Y");
   }
 }
 

@@ -27,6 +27,7 @@
 #include "app/qt/ModalBox.h"
 #include "app/qt/ShowErrorBox.h"
 #include "app/qt/TApplication.h"
+#include "app/qt/Text.h"
 #include "app/qt/fQuorvel.h"
 #include "calc/NumberText.h"
 #include "errors/Exception.h"
@@ -39,10 +40,8 @@ namespace {
 
 const QString kTitle = QStringLiteral("Windowtests");
 
-QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
-
-const QString kPlainFocalLength = Latin1(quorvel::test::kPlainFocalLength);
-const QString kPlainRatio = Latin1(quorvel::test::kPlainRatio);
+const QString kPlainFocalLength = quorvel::qt::FromText(quorvel::test::kPlainFocalLength);
+const QString kPlainRatio = quorvel::qt::FromText(quorvel::test::kPlainRatio);
 
 // Types the plain case (tests/PlainCase.h) into the boxes, in tab order.
 void TypePlainCase(TForm1& form) {
@@ -51,7 +50,7 @@ void TypePlainCase(TForm1& form) {
   static_assert(std::size(boxes) == quorvel::test::kPlainInputs.size());
   for (std::size_t i = 0; i < std::size(boxes); ++i) {
     boxes[i]->clear();
-    QTest::keyClicks(boxes[i], Latin1(quorvel::test::kPlainInputs[i]));
+    QTest::keyClicks(boxes[i], quorvel::qt::FromText(quorvel::test::kPlainInputs[i]));
   }
 }
 

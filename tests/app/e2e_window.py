@@ -36,7 +36,6 @@ killed, and every wait has a deadline.
 """
 
 import contextlib
-import ctypes
 import math
 import os
 import re
@@ -65,13 +64,6 @@ class Failure(Exception):
     pass
 
 
-def die_with_this_test():
-    """Run in each child before it starts: should the test itself be killed
-    (a ctest timeout), the kernel ends the child too."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL("libc.so.6").prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
 def wait_for(what, probe, timeout=DEADLINE):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -91,7 +83,7 @@ def start_xvfb():
 
 def start_session_bus():
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL, text=True, preexec_fn=die_with_this_test)
+                           stderr=subprocess.DEVNULL, text=True, preexec_fn=xvfb.end_with_parent)
     address = bus.stdout.readline().strip()
     if not address:
         bus.kill()
@@ -103,7 +95,7 @@ def start_session_bus():
 @contextlib.contextmanager
 def started(command, env, **options):
     """A process of the test's, ended when the block ends, however it ends."""
-    process = subprocess.Popen(command, env=env, preexec_fn=die_with_this_test, **options)
+    process = subprocess.Popen(command, env=env, preexec_fn=xvfb.end_with_parent, **options)
     try:
         yield process
     finally:
