@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/cli/OpticsCommand.h"
-#include "app/cli/Quoting.h"
 #include "app/core/ErrorText.h"
 #include "app/core/TFORM1.h"
 
@@ -26,7 +25,7 @@ Outcome Calculate(const OpticsInput& texts) {
 int CalculateOnce(const OpticsInput& texts, std::ostream& out, std::ostream& err) {
   const Outcome outcome = Calculate(texts);
   if (!outcome.Computed) {
-    err << kProgramName << ": " << Escaped(outcome.Failure) << '\n';
+    SayError(err, outcome.Failure);
     return kExitFailed;
   }
   out << form::kFocalLengthCaption << ": " << WithoutPadding(outcome.Results.FocalLength) << '\n'

@@ -254,10 +254,6 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
   }
   // What follows "--" is operands only.
   for (; optind < argc; ++optind) line.Files.emplace_back(argv[optind]);
-  if (line.Asked != CommandLine::Request::Batch) {
-    if (!line.Files.empty()) return Mistake("extra operand " + Quoted(line.Files.front()));
-    if (formatGiven) return Mistake("option " + Quoted(OptionName(*OptionByValue(kFormat))) + " needs '--batch'");
-  }
   if (line.Asked == CommandLine::Request::Batch) {
     // A batch reads every input from its lines; an option beside it would
     // either be ignored or silently override a field.
@@ -267,6 +263,8 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
     }
     return line;
   }
+  if (!line.Files.empty()) return Mistake("extra operand " + Quoted(line.Files.front()));
+  if (formatGiven) return Mistake("option " + Quoted(OptionName(*OptionByValue(kFormat))) + " needs '--batch'");
   if (std::string conflict = Conflict(given); !conflict.empty()) return Mistake(std::move(conflict));
   if (std::string missing = MissingOptions(given); !missing.empty()) return Mistake(std::move(missing));
   line.Measure.FromImage = given[Measured("image")];

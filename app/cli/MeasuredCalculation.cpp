@@ -8,7 +8,6 @@
 
 #include "app/cli/Calculation.h"
 #include "app/cli/OpticsCommand.h"
-#include "app/cli/Quoting.h"
 #include "app/core/ErrorText.h"
 #include "app/core/ImageSummary.h"
 #include "app/core/MeasuredTexts.h"
@@ -120,7 +119,7 @@ int CalculateMeasured(const CommandLine& line, std::ostream& out, std::ostream& 
     separation = SeparationArcSeconds(texts.SepMine, texts.SepSece);
     if (line.Measure.FromImage) MeasureImage(line, separation, texts, kept, out, err);
   } catch (const std::exception& error) {
-    err << kProgramName << ": " << Escaped(WithFullStop(error.what())) << '\n';
+    SayError(err, WithFullStop(error.what()));
     return kExitFailed;
   }
   return CalculateOnce(texts, out, err);

@@ -170,7 +170,7 @@ int RunBatchCommand(const CommandLine& line, std::istream& in, std::ostream& out
     if (!failure.empty()) {
       allRead = false;
       out.flush();
-      err << kProgramName << ": " << Escaped(failure) << '\n';
+      SayError(err, failure);
     }
   }
   return allComputed && allRead ? kExitComputed : kExitFailed;
@@ -186,12 +186,14 @@ int Answer(const CommandLine& line, std::istream& in, std::ostream& out, std::os
     case CommandLine::Request::Version: out << version::VersionText(kProgramName); return kExitComputed;
     case CommandLine::Request::Mistake: break;
   }
-  err << kProgramName << ": " << Escaped(line.Mistake) << "\nTry '" << kProgramName
-      << " --help' for more information.\n";
+  SayError(err, line.Mistake);
+  err << "Try '" << kProgramName << " --help' for more information.\n";
   return kExitUsage;
 }
 
 }  // namespace
+
+void SayError(std::ostream& err, std::string_view text) { err << kProgramName << ": " << Escaped(text) << '\n'; }
 
 int RunOpticsCommand(int argc, char* argv[], std::istream& in, std::ostream& out, std::ostream& err) {
   const CommandLine line = ReadCommandLine(argc, argv);
@@ -216,7 +218,7 @@ int RunOpticsCommand(int argc, char* argv[], std::istream& in, std::ostream& out
   const bool written = static_cast<bool>(out.flush());
   const int writeError = errno;
   if (!stopped.empty()) {
-    err << kProgramName << ": " << Escaped(stopped) << '\n';
+    SayError(err, stopped);
     exitCode = kExitFailed;
   }
   if (!written) {

@@ -13,6 +13,11 @@ namespace quorvel::cli {
 // the executable was called through.
 inline constexpr std::string_view kProgramName = "quorvel-optics";
 
+// Says `text` on `err` as every message of the command is said: after the
+// program's name, escaped (a user's text can neither forge another line nor
+// reach the terminal's controls), on a line of its own.
+void SayError(std::ostream& err, std::string_view text);
+
 inline constexpr int kExitComputed = 0;
 inline constexpr int kExitFailed = 1;  // a calculation failed, or the output could not be written
 inline constexpr int kExitUsage = 2;   // the command line was wrong
