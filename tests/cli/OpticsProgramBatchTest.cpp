@@ -6,17 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "OpticsProgram.h"
 #include "app/cli/Batch.h"
 #include "tests/PlainCase.h"
+#include "tests/measure/FitsWriting.h"
 
 namespace quorvel::test {
 namespace {
@@ -37,12 +35,6 @@ std::string Repeated(const std::string& text, int times) {
 
 // A line that is a field of `length` letters and nothing else.
 std::string LongLine(std::size_t length) { return std::string(length, 'a') + "\n"; }
-
-// A file of this test program's own in the shared temporary folder: other
-// build trees and clones run the same tests at the same time.
-std::string TempPath(const std::string& name) {
-  return testing::TempDir() + "quorvel-" + std::to_string(::getpid()) + "-" + name;
-}
 
 // The streams the tests change, one at a time; the others stay RunChild's.
 ChildStreams InputFrom(ChildStreams::Input input, const std::string& path = "") {
@@ -69,6 +61,10 @@ ChildStreams ReaderLeavesEarly() {
 class OpticsBatch : public testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(std::getenv("LOCPATH"), nullptr) << "the test needs its generated locales"; }
+
+  // The test's files, in a folder of its own that goes with the test however
+  // it ends: other build trees and clones run the same tests at the same time.
+  TemporaryFolder folder_;
 };
 
 // A failed read is no end of the input: the answers made before it go out,
@@ -149,7 +145,7 @@ TEST_F(OpticsBatch, ALineOverTheLimitIsAnsweredAndTheRunGoesOn) {
 // the test's peak too.
 TEST_F(OpticsBatch, ALongLineTakesNoMoreMemoryThanTheLimit) {
   constexpr std::size_t kHugeLength = std::size_t{64} << 20;
-  const std::string path = TempPath("long-line.tsv");
+  const std::string path = folder_.File("long-line.tsv");
   {
     std::ofstream file(path, std::ios::binary);
     const std::string piece(std::size_t{1} << 20, 'a');
@@ -160,7 +156,6 @@ TEST_F(OpticsBatch, ALongLineTakesNoMoreMemoryThanTheLimit) {
   }
   const Finished shortRun = RunChild(OpticsCommand({"--batch"}), "", kPlainLine);
   const Finished finished = RunChild(OpticsCommand({"--batch"}), "", "", InputFrom(ChildStreams::Input::Path, path));
-  std::remove(path.c_str());
   EXPECT_EQ(finished.Out, kPlainAnswer + "Line longer than " + std::to_string(cli::kMaxLineLength) +
                               " bytes.\n3085\t12.1\nExpected 9 tab-separated fields, found 1.\n");
   EXPECT_EQ(finished.ExitCode, 1);
@@ -232,16 +227,10 @@ TEST_F(OpticsBatch, ControlCharactersInTheInputAreEscaped) {
 // file written with a point read under a comma locale, and answers for other
 // readers than a tab-separated one.
 TEST_F(OpticsBatch, ForScripts) {
-  const std::string first = TempPath("first.tsv");
-  const std::string second = TempPath("second.tsv");
-  {
-    std::FILE* file = std::fopen(first.c_str(), "w");
-    std::fputs(("# aperture\tx1\ty1\tx2\ty2\tsep-min\tsep-sec\tpixel-x\tpixel-y\n" + kPlainLine).c_str(), file);
-    std::fclose(file);
-    file = std::fopen(second.c_str(), "w");
-    std::fputs(("\n \t \r\n" + kOtherLine).c_str(), file);
-    std::fclose(file);
-  }
+  const std::string first = folder_.File("first.tsv");
+  const std::string second = folder_.File("second.tsv");
+  std::ofstream(first) << "# aperture\tx1\ty1\tx2\ty2\tsep-min\tsep-sec\tpixel-x\tpixel-y\n" << kPlainLine;
+  std::ofstream(second) << "\n \t \r\n" << kOtherLine;
   const std::string german = "200\t100\t100\t400\t500\t2,5\t0\t9\t9\n";
   // clang-format off
   const Case cases[] = {
@@ -270,8 +259,6 @@ TEST_F(OpticsBatch, ForScripts) {
   };
   // clang-format on
   for (const Case& c : cases) Check(c);
-  std::remove(first.c_str());
-  std::remove(second.c_str());
 }
 
 TEST_F(OpticsBatch, CommandLineMistakes) {
