@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@
 #include "camera/OleError.h"
 #include "tests/BuildTreePaths.h"
 #include "tests/camera/CameraContract.h"
-#include "tests/win32/fakecamera/FakeCameraControl.h"
+#include "tests/win32/fakecamera/LoadedFakeServer.h"
 
 namespace quorvel {
 namespace {
@@ -47,20 +48,14 @@ class CameraLinkTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    // The same DLL that COM loads for the class, so that the test can script
-    // it and read what it saw.
-    server_ = LoadLibraryA(kFakeCameraServerPath);
-    ASSERT_NE(server_, nullptr) << kFakeCameraServerPath;
-    const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
-        reinterpret_cast<void*>(GetProcAddress(server_, kFakeCameraControlSymbol)));
-    ASSERT_NE(controlBlock, nullptr);
-    control_ = controlBlock();
-    *control_ = FakeCameraControl{};
+    server_.emplace();
+    control_ = server_->Control();
+    ASSERT_NE(control_, nullptr) << kFakeCameraServerPath;
   }
   void TearDown() override {
     FCamera.Reset();
     CoUninitialize();
-    if (server_ != nullptr) FreeLibrary(server_);
+    server_.reset();
   }
 
   ShowMessageFunction Dialog() {
@@ -76,15 +71,10 @@ class CameraLinkTest : public testing::Test {
     return std::count(events.begin(), events.end(), event);
   }
   void FailSetup(const contract::FailedSetupCase& row) {
-    control_->script = FakeCameraScript{};
-    control_->script.setupResult = row.result;
-    control_->script.leavesErrorInfo = row.description != nullptr;
-    // wchar_t holds UTF-16 code units on Windows.
-    for (int i = 0; row.description != nullptr && row.description[i] != u'\0' && i < 127; ++i)
-      control_->script.description[i] = static_cast<wchar_t>(row.description[i]);
+    ScriptFailedSetup(control_->script, row.result, row.description);
   }
 
-  HMODULE server_ = nullptr;
+  std::optional<LoadedFakeServer> server_;
   FakeCameraControl* control_ = nullptr;
   ComRef<ICamera> FCamera;
   std::vector<std::string> shown;

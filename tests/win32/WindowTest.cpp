@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <cwchar>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -22,7 +21,7 @@
 #include "calc/NumberText.h"
 #include "tests/BuildTreePaths.h"
 #include "tests/PlainCase.h"
-#include "tests/win32/fakecamera/FakeCameraControl.h"
+#include "tests/win32/fakecamera/LoadedFakeServer.h"
 
 namespace {
 
@@ -33,33 +32,6 @@ std::string TextOf(HWND window) {
   GetWindowTextA(window, text, sizeof text);
   return text;
 }
-
-// The fake camera server loaded into this process, the same DLL that COM
-// loads for the class, so that a test can script it and read what it saw;
-// its control block starts out clear.
-class LoadedFakeServer {
- public:
-  LoadedFakeServer() : module_(LoadLibraryA(kFakeCameraServerPath)) {
-    if (module_ == nullptr) return;
-    const auto controlBlock = reinterpret_cast<FakeCameraControlFunction>(
-        reinterpret_cast<void*>(GetProcAddress(module_, kFakeCameraControlSymbol)));
-    if (controlBlock == nullptr) return;
-    control_ = controlBlock();
-    *control_ = FakeCameraControl{};
-  }
-  ~LoadedFakeServer() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  LoadedFakeServer(const LoadedFakeServer&) = delete;
-  LoadedFakeServer& operator=(const LoadedFakeServer&) = delete;
-
-  // Null when the server or its control block was not found.
-  FakeCameraControl* Control() const { return control_; }
-
- private:
-  HMODULE module_;
-  FakeCameraControl* control_ = nullptr;
-};
 
 class WindowTest : public testing::Test {
  protected:
@@ -175,10 +147,7 @@ TEST_F(WindowOnItsOwnHost, IsOwnedByTheHostsWindowAndReportsThroughIt) {
 
   const LoadedFakeServer server;
   ASSERT_NE(server.Control(), nullptr) << kFakeCameraServerPath;
-  FakeCameraScript& script = server.Control()->script;
-  script.setupResult = E_FAIL;
-  script.leavesErrorInfo = true;
-  wcsncpy(script.description, L"Camera not found.", 127);
+  ScriptFailedSetup(server.Control()->script, E_FAIL, u"Camera not found.");
   Click(form_->Button2);
   EXPECT_EQ(messages_, std::vector<std::string>{"Camera not found"}) << "the driver's text, in the host's dialog";
   form_.reset();  // its camera goes while the server is still loaded
