@@ -1,7 +1,7 @@
 // Makes the page, one self-contained HTML file, from its template: the
 // window's caption and form from the window's description, its version and
 // notice from the version record, and each part
-// (style sheet, scripts, the WebAssembly module with its code embedded) in
+// (style sheet, scripts, the WebAssembly module's code as base64) in
 // place of its placeholder, so that the page needs no other file and opens
 // from a folder as it does from a web server.
 //   quorvel-make-page TEMPLATE OUTPUT NAME=FILE...   replaces @NAME@ by FILE's text

@@ -4,17 +4,30 @@
 // back by address and length.
 "use strict";
 
-// The module made by its factory, when it is ready. The page's module is
-// compiled on the spot, being small (the factory hands back the module
-// itself, with a promise of readiness); a module compiled in the background
-// hands back that promise alone.
+// The module made by its factory, when it is ready: from `code`, the bytes of
+// its .wasm, where they are given (the page's), else from the .wasm beside
+// the factory's script (under node). The page's module is compiled on the
+// spot, being small (the factory hands back the module itself, with a
+// promise of readiness); a module compiled in the background hands back that
+// promise alone.
 // A module that cannot be made (no WebAssembly in this browser, say) is a
 // rejected promise, whichever way it failed.
-function quorvelModuleReady(factory) {
+function quorvelModuleReady(factory, code) {
   return new Promise((resolve) => {
-    const made = factory();
+    const made = factory(code ? { wasmBinary: code } : {});
     resolve(made.ready ?? made);
   });
+}
+
+// The bytes a base64 text stands for: by the browser's own decoder where it
+// has one, which is some milliseconds sooner for the module's code than
+// taking atob's text apart character by character.
+function bytesOfBase64(text) {
+  if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
 }
 
 // A function (texts, decimalMark) -> {focalLength, ratio} or {message,
@@ -70,4 +83,4 @@ function decimalMarkOf(locales) {
   return mark.length === 1 && mark.charCodeAt(0) < 0x80 ? mark : ".";
 }
 
-if (typeof module === "object" && module.exports) module.exports = { quorvelModuleReady, quorvelCalculator, decimalMarkOf };
+if (typeof module === "object" && module.exports) module.exports = { quorvelModuleReady, bytesOfBase64, quorvelCalculator, decimalMarkOf };

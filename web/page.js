@@ -68,7 +68,8 @@
     showError("This browser cannot run the calculation: it has no WebAssembly.");
     return;
   }
-  quorvelModuleReady(QuorvelModule).then((quorvel) => {
+  const moduleCode = bytesOfBase64(document.getElementById("QuorvelModuleCode").textContent);
+  quorvelModuleReady(QuorvelModule, moduleCode).then((quorvel) => {
     calculate = quorvelCalculator(quorvel);
     document.documentElement.dataset.ready = "";
   }, (reason) => showError(String(reason)));

@@ -245,6 +245,18 @@ test("a browser without WebAssembly is told so in the error box, and Calculate d
   await context.close();
 });
 
+test("a browser without a base64 decoder of its own (browsers from before 2025) reads the module's code all the same", async () => {
+  const context = await browser.newContext({ locale: "en-US" });
+  const page = await context.newPage();
+  await page.addInitScript(() => { delete Uint8Array.fromBase64; });
+  await page.goto(pageUrl);
+  await page.waitForSelector("html[data-ready]");
+  await fillCase(page, plainCase);
+  await page.press("#PixYe", "Enter");
+  assert.deepEqual(await results(page), ["6188", "30.9"]);
+  await context.close();
+});
+
 test("the page is at most 40 KB gzipped", () => {
   const gzipped = zlib.gzipSync(fs.readFileSync(pagePath), { level: 9 }).length;
   console.log(`# the page: ${fs.statSync(pagePath).size} bytes, ${gzipped} gzipped`);
