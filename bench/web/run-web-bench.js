@@ -5,8 +5,8 @@
 //    medians;
 //  - the native build's instructions per call, counted by callgrind;
 //  - the page's size gzipped, and the time from the page's arrival (which
-//    carries the module) to its first result, over fresh browser contexts,
-//    with a Calculate pressed as soon as the page is there.
+//    carries the module) to its first result, written and drawn, over fresh
+//    browser contexts, with a Calculate pressed as soon as the page is there.
 //   NODE_PATH=.../node_modules node run-web-bench.js NATIVE-TIMING WASM-TIMING.js PAGE.html [RUNS]
 "use strict";
 const { execFileSync } = require("child_process");
@@ -37,7 +37,9 @@ async function inChromium(browser) {
   return roundsMedian(printed.join("\n"));
 }
 
-// Milliseconds from the page's response to its first result.
+// Milliseconds from the page's response to its first result: written into
+// its box, and on the screen (the frame that shows it drawn: its animation
+// frame's work done, the next task run).
 async function firstResult(browser) {
   const context = await browser.newContext({ locale: "en-US" });
   const page = await context.newPage();
@@ -45,13 +47,19 @@ async function firstResult(browser) {
     const boxes = document.querySelectorAll("#Form1 input:not([readonly])");
     ["200", "100", "100", "400", "500", "2", "30", "9", "9"].forEach((text, i) => { boxes[i].value = text; });
     document.getElementById("Form1").requestSubmit();
+    requestAnimationFrame(() => {
+      const afterTheFrame = new MessageChannel();
+      afterTheFrame.port1.onmessage = () => performance.mark("first-result-drawn");
+      afterTheFrame.port2.postMessage(0);
+    });
   }));
   await page.goto("file://" + require("path").resolve(pagePath));
-  await page.waitForFunction(() => performance.getEntriesByName("quorvel-first-result").length > 0);
+  await page.waitForFunction(() => performance.getEntriesByName("first-result-drawn").length > 0);
   const taken = await page.evaluate(() => {
-    const first = performance.getEntriesByName("quorvel-first-result")[0].startTime;
-    return { fromArrival: first - performance.getEntriesByType("navigation")[0].responseEnd,
-             fromPageScript: first - performance.getEntriesByName("quorvel-page-script")[0].startTime };
+    const at = (name) => performance.getEntriesByName(name)[0].startTime;
+    const arrival = performance.getEntriesByType("navigation")[0].responseEnd;
+    return { written: at("quorvel-first-result") - arrival, drawn: at("first-result-drawn") - arrival,
+             fromPageScript: at("quorvel-first-result") - at("quorvel-page-script") };
   });
   await context.close();
   return taken;
@@ -101,8 +109,10 @@ function instructionsPerCall(command, set, calls) {
   console.log(`the page: ${page.length} bytes, ${zlib.gzipSync(page, { level: 9 }).length} gzipped`);
   const times = [];
   for (let i = 0; i < 15; ++i) times.push(await firstResult(browser));
-  for (const [what, key] of [["after the page arrived", "fromArrival"],
-                             ["after the page's script started (compiling the module included)", "fromPageScript"]]) {
+  for (const [what, key] of [["written, after the page arrived", "written"],
+                             ["drawn on the screen, after the page arrived", "drawn"],
+                             ["written, after the page's script started (the module made and compiled included)",
+                              "fromPageScript"]]) {
     const values = times.map((time) => time[key]);
     console.log(`first result ${what}: median ${median(values).toFixed(1)} ms over ${values.length} fresh contexts ` +
                 `(${Math.min(...values).toFixed(1)} to ${Math.max(...values).toFixed(1)})`);
