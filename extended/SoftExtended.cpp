@@ -25,18 +25,18 @@ namespace {
 
 // One 32-bit digit of long division: (remainder x 2^32 + digit) / divisor,
 // for remainder < divisor and a divisor with its top bit set. The estimate
-// from the divisor's high half is at most two too large (Knuth's algorithm D),
-// and the test against the next digit catches nearly every such case before
-// the full product is formed.
+// from the divisor's high half alone is never too small and, the divisor's
+// top bit being set, at most two too large (Knuth's algorithm D). Its own
+// remainder is (rest x 2^32 + digit) - estimate x divisorLow, so the amount
+// by which that falls below zero says at once whether one or two are too
+// many: a loop of trial corrections would cost a multiply and compare each.
 Quotient DivideDigit(std::uint64_t remainder, std::uint64_t digit, std::uint64_t divisor) {
   const std::uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & 0xFFFFFFFF;
-  std::uint64_t quotient = remainder / divisorHigh;
-  std::uint64_t partial = remainder - quotient * divisorHigh;
-  while ((quotient >> 32) != 0 || quotient * divisorLow > ((partial << 32) | digit)) {
-    --quotient;
-    partial += divisorHigh;
-    if ((partial >> 32) != 0) break;
-  }
+  std::uint64_t quotient = remainder / divisorHigh;  // at most 2^32 + 1
+  const std::uint64_t rest = remainder - quotient * divisorHigh;
+  // Both fit 64 bits: the estimate is at most 2^32 + 1, rest below 2^32.
+  const std::uint64_t owed = quotient * divisorLow, held = (rest << 32) | digit;
+  if (owed > held) quotient -= owed - held > divisor ? 2 : 1;
   // The true remainder is below the divisor, so arithmetic modulo 2^64 gives it.
   return {quotient, ((remainder << 32) | digit) - quotient * divisor};
 }
