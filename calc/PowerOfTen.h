@@ -81,9 +81,13 @@ inline Extended ScaleByNonZeroPowerOfTen(Extended y, std::int64_t n) noexcept {
 }
 
 // y x 10^n. n must be below 5120. Most texts and results need no scaling at
-// all: that case costs one comparison where it is used.
+// all: that case costs one comparison where it is used. A text with fewer
+// than 32 decimals, the usual kind, needs the units step alone: one division
+// where it is used, in place of a call that chooses the steps.
 [[gnu::always_inline]] inline Extended ScaleByPowerOfTen(Extended y, std::int64_t n) noexcept {
-  return n == 0 ? y : ScaleByNonZeroPowerOfTen(y, n);
+  if (n == 0) return y;
+  if (n < 0 && n > -32) return y / kUnitPowers[-n];
+  return ScaleByNonZeroPowerOfTen(y, n);
 }
 
 }  // namespace quorvel::detail

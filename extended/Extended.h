@@ -55,25 +55,38 @@ class Extended {
 
   constexpr soft::Extended Bits() const { return bits_; }
 
-  friend Extended operator+(Extended a, Extended b) noexcept { return Apply(soft::Add, a, b); }
-  friend Extended operator-(Extended a, Extended b) noexcept { return Apply(soft::Subtract, a, b); }
-  friend Extended operator*(Extended a, Extended b) noexcept { return Apply(soft::Multiply, a, b); }
+  // Always inline, but for division. Left to itself the compiler keeps the
+  // operators out of line, and on WebAssembly a call passes both operands
+  // and the result through memory: inline, ComputeOptics takes 7 to 13%
+  // fewer instructions there. Division is the largest: inline at each of its
+  // uses it would take the web page past its size budget.
+  [[gnu::always_inline]] friend Extended operator+(Extended a, Extended b) noexcept { return Apply(soft::Add, a, b); }
+  [[gnu::always_inline]] friend Extended operator-(Extended a, Extended b) noexcept {
+    return Apply(soft::Subtract, a, b);
+  }
+  [[gnu::always_inline]] friend Extended operator*(Extended a, Extended b) noexcept {
+    return Apply(soft::Multiply, a, b);
+  }
   friend Extended operator/(Extended a, Extended b) noexcept { return Apply(soft::Divide, a, b); }
   friend Extended operator-(Extended a) noexcept { return Extended(soft::Negate(a.bits_)); }
 
-  friend bool operator==(Extended a, Extended b) noexcept { return Order(a, b) == soft::Order::Equal; }
-  friend bool operator!=(Extended a, Extended b) noexcept { return !(a == b); }
-  friend bool operator<(Extended a, Extended b) noexcept { return Order(a, b) == soft::Order::Less; }
-  friend bool operator>(Extended a, Extended b) noexcept { return Order(a, b) == soft::Order::Greater; }
+  [[gnu::always_inline]] friend bool operator==(Extended a, Extended b) noexcept {
+    return Order(a, b) == soft::Order::Equal;
+  }
+  [[gnu::always_inline]] friend bool operator!=(Extended a, Extended b) noexcept { return !(a == b); }
+  [[gnu::always_inline]] friend bool operator<(Extended a, Extended b) noexcept {
+    return Order(a, b) == soft::Order::Less;
+  }
+  [[gnu::always_inline]] friend bool operator>(Extended a, Extended b) noexcept {
+    return Order(a, b) == soft::Order::Greater;
+  }
 
  private:
   template <class Operation>
-  static Extended Apply(Operation operation, Extended a, Extended b) noexcept {
+  [[gnu::always_inline]] static Extended Apply(Operation operation, Extended a, Extended b) noexcept {
     unsigned flags = 0;
     return Extended(operation(a.bits_, b.bits_, flags));
   }
-  // Always inline: left to itself the compiler keeps it out of line, and a
-  // comparison then costs a call.
   [[gnu::always_inline]] static soft::Order Order(Extended a, Extended b) noexcept {
     unsigned flags = 0;
     return soft::Compare(a.bits_, b.bits_, flags);

@@ -8,49 +8,6 @@
 
 namespace quorvel::soft {
 
-namespace portable {
-
-Product Multiply(std::uint64_t a, std::uint64_t b) noexcept {
-  // Four products of 32-bit halves. The middle column adds three 32-bit
-  // parts, so it cannot overflow; its carry goes to the high word.
-  const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
-  const std::uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
-  const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
-  const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
-  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
-  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & 0xFFFFFFFF)};
-}
-
-namespace {
-
-// One 32-bit digit of long division: (remainder x 2^32 + digit) / divisor,
-// for remainder < divisor and a divisor with its top bit set. The estimate
-// from the divisor's high half is at most two too large (Knuth's algorithm D),
-// and the test against the next digit catches nearly every such case before
-// the full product is formed.
-Quotient DivideDigit(std::uint64_t remainder, std::uint64_t digit, std::uint64_t divisor) {
-  const std::uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & 0xFFFFFFFF;
-  std::uint64_t quotient = remainder / divisorHigh;
-  std::uint64_t partial = remainder - quotient * divisorHigh;
-  while ((quotient >> 32) != 0 || quotient * divisorLow > ((partial << 32) | digit)) {
-    --quotient;
-    partial += divisorHigh;
-    if ((partial >> 32) != 0) break;
-  }
-  // The true remainder is below the divisor, so arithmetic modulo 2^64 gives it.
-  return {quotient, ((remainder << 32) | digit) - quotient * divisor};
-}
-
-}  // namespace
-
-Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) noexcept {
-  const Quotient first = DivideDigit(high, low >> 32, divisor);
-  const Quotient second = DivideDigit(first.remainder, low & 0xFFFFFFFF, divisor);
-  return {(first.quotient << 32) | second.quotient, second.remainder};
-}
-
-}  // namespace portable
-
 namespace detail {
 namespace {
 

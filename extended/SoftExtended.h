@@ -103,14 +103,14 @@ namespace portable {
 struct Product {
   std::uint64_t high, low;
 };
-Product Multiply(std::uint64_t a, std::uint64_t b) noexcept;
+inline Product Multiply(std::uint64_t a, std::uint64_t b) noexcept;
 
 struct Quotient {
   std::uint64_t quotient, remainder;
 };
 // (high x 2^64 + low) / divisor, for a divisor with its top bit set and
 // high < divisor, so that the quotient fits in 64 bits.
-Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) noexcept;
+inline Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) noexcept;
 
 }  // namespace portable
 

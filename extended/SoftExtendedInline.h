@@ -14,11 +14,54 @@
 #include "extended/BitCast.h"
 
 namespace quorvel::soft {
+
+// The portable 128-bit steps, inline: on WebAssembly they are the
+// arithmetic's innermost work, and a call would pass every result through
+// memory.
+namespace portable {
+
+inline Product Multiply(std::uint64_t a, std::uint64_t b) noexcept {
+  // Four products of 32-bit halves. The middle column adds three 32-bit
+  // parts, so it cannot overflow; its carry goes to the high word.
+  const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
+  const std::uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+  const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
+  const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
+  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32), (middle << 32) | (lowLow & 0xFFFFFFFF)};
+}
+
+// One 32-bit digit of long division: (remainder x 2^32 + digit) / divisor,
+// for remainder < divisor and a divisor with its top bit set. The estimate
+// from the divisor's high half alone is never too small and, the divisor's
+// top bit being set, at most two too large (Knuth's algorithm D). Its own
+// remainder is (rest x 2^32 + digit) - estimate x divisorLow, so the amount
+// by which that falls below zero says at once whether one or two are too
+// many: a loop of trial corrections would cost a multiply and compare each.
+inline Quotient DivideDigit(std::uint64_t remainder, std::uint64_t digit, std::uint64_t divisor) {
+  const std::uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & 0xFFFFFFFF;
+  std::uint64_t quotient = remainder / divisorHigh;  // at most 2^32 + 1
+  const std::uint64_t rest = remainder - quotient * divisorHigh;
+  // Both fit 64 bits: the estimate is at most 2^32 + 1, rest below 2^32.
+  const std::uint64_t owed = quotient * divisorLow, held = (rest << 32) | digit;
+  if (owed > held) quotient -= owed - held > divisor ? 2 : 1;
+  // The true remainder is below the divisor, so arithmetic modulo 2^64 gives it.
+  return {quotient, ((remainder << 32) | digit) - quotient * divisor};
+}
+
+inline Quotient Divide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor) noexcept {
+  const Quotient first = DivideDigit(high, low >> 32, divisor);
+  const Quotient second = DivideDigit(first.remainder, low & 0xFFFFFFFF, divisor);
+  return {(first.quotient << 32) | second.quotient, second.remainder};
+}
+
+}  // namespace portable
+
 namespace detail {
 
 // WebAssembly has no 64 x 64 -> 128-bit multiply and no 128 / 64 divide: its
-// 128-bit integers are library calls, and the portable steps below, inline,
-// take fewer instructions.
+// 128-bit integers are library calls, and the portable steps above take
+// fewer instructions.
 #if defined(__SIZEOF_INT128__) && !defined(__wasm__)
 __extension__ typedef unsigned __int128 Native128;
 

@@ -49,6 +49,8 @@ TEST(ScaleByPowerOfTen, UsesAtMostThreeTableStepsSmallestFirst) {
       {0, y, "no power leaves the value alone"},
       {5, y * Extended(1e5), "units only"},
       {-5, y / Extended(1e5), "a negative power divides"},
+      {-31, y / kUnitPowers[31], "the largest fraction the units entry divides alone"},
+      {-32, y / Extended(1) / kMiddlePowers[1], "from 32 decimals on, units entry 10^0 first, then the middle entry"},
       {32, y * Extended(1) * kMiddlePowers[1], "units entry 10^0 first, then the middle entry"},
       {4999, y * kUnitPowers[4999 % 32] * kMiddlePowers[(4999 / 32) % 16] * kHighPowers[9],
        "the largest power a text can ask for uses all three"},

@@ -935,20 +935,43 @@ TEST(SoftExtendedPortable, DivideAgreesWithInt128) {
   struct Case {
     std::uint64_t high, low, divisor;
   };
+  // Each 32-bit digit's first estimate, from the divisor's top half, is
+  // corrected by 0, 1 or 2; the rows marked [first, second] take each pair.
   // clang-format off
   std::vector<Case> cases = {
       {0, 0, kTop},                                            // the smallest divisor
       {kTop - 1, ~std::uint64_t{0}, kTop},                     // the largest quotient for it
-      {~std::uint64_t{0} - 1, ~std::uint64_t{0}, ~std::uint64_t{0}},  // the largest dividend
-      {0x80000000FFFFFFFE, ~std::uint64_t{0}, 0x80000000FFFFFFFF},    // digit estimates too large: the corrections
-      {0xFFFFFFFE00000000, 0, 0xFFFFFFFF00000000},
+      {~std::uint64_t{0} - 1, ~std::uint64_t{0}, ~std::uint64_t{0}},  // the largest dividend; [1, 1]
+      {0x80000000FFFFFFFE, ~std::uint64_t{0}, 0x80000000FFFFFFFF},    // first estimate 2^32 + 1; [2, 2]
+      {0xFFFFFFFE00000000, 0, 0xFFFFFFFF00000000},             // divisor's low half 0, as powers of ten have
       {0x7FFFFFFFFFFFFFFF, 0x8000000000000000, kTop | 1},
+      {0x80000064658BFB7D, 0xB468DAE94683624A, 0x800000646648B785},   // [1, 1]
+      {0x800000F3C7A80F33, 0x9C380DBC0DC49B5A, 0x800000F3C7A80FC9},   // [2, 1]
+      {0x8000000032FDC5C1, 0x1DFBD50CC1690D86, 0x8000000032FDC788},   // [1, 0]
+      {0x7FFFF8FA83FFE997, 0xBB3293FCBBC3287C, 0x800000D7FFFFFFFF},   // [2, 0]
+      {0x8000003362B74038, 0x6071D0BB6A43F83D, 0x800000862CD4122A},   // [0, 1]
+      {0x129425D869822AB4, 0xF2634DBF9720A1FA, 0x80000021FB07C731},   // [1, 2]
+      {0x0AF6FCE0F4A05132, 0x933D1BB884EF57EA, 0x80000000FFFFFFFF},   // [0, 2]
   };
   // clang-format on
+  // high = divisor - 1, the largest the precondition allows: the quotient is
+  // all ones, with remainder 0 for low = -divisor and divisor - 1 for low =
+  // all ones; for divisors from just above 2^63 to all ones.
+  for (const std::uint64_t divisor : {kTop, kTop | 1, kTop | 0xFFFFFFFF, std::uint64_t{0x80000001FFFFFFFF},
+                                      std::uint64_t{0xFFFFFFFF00000000}, ~std::uint64_t{0}}) {
+    cases.push_back({divisor - 1, 0 - divisor, divisor});
+    cases.push_back({divisor - 1, ~std::uint64_t{0}, divisor});
+  }
   std::mt19937_64 random(11);
   for (int i = 0; i < 1 << 19; ++i) {
     const std::uint64_t divisor = kTop | (random() >> (random() % 64)) | ((random() % 2) * 0xFFFFFFFF);
     cases.push_back({random() % divisor, random(), divisor});
+  }
+  // Divisors whose top half is just above 2^31, with a large low half, and
+  // high just under the divisor: where the estimates are most often too large.
+  for (int i = 0; i < 1 << 19; ++i) {
+    const std::uint64_t divisor = kTop | ((random() % 256) << 32) | (random() >> 32);
+    cases.push_back({divisor - 1 - random() % (std::uint64_t{1} << (random() % 64)), random(), divisor});
   }
   for (const Case& c : cases) {
     const Native128 dividend = (static_cast<Native128>(c.high) << 64) | c.low;
