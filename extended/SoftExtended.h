@@ -96,8 +96,9 @@ constexpr bool IsInfinite(Extended a) {
 constexpr bool IsZero(Extended a) { return (a.signExponent & kExponentField) == 0 && a.significand == 0; }
 
 // The 128-bit steps the arithmetic is built on. Where the compiler has
-// unsigned __int128 the arithmetic uses it; these are what it uses elsewhere,
-// here so that the tests can hold them against __int128.
+// unsigned __int128 in hardware the arithmetic uses it; these are what it uses
+// elsewhere (WebAssembly's __int128 is library calls), here so that the tests
+// can hold them against __int128.
 namespace portable {
 
 struct Product {

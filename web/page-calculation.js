@@ -83,4 +83,4 @@ function decimalMarkOf(locales) {
   return mark.length === 1 && mark.charCodeAt(0) < 0x80 ? mark : ".";
 }
 
-if (typeof module === "object" && module.exports) module.exports = { quorvelModuleReady, bytesOfBase64, quorvelCalculator, decimalMarkOf };
+if (typeof module === "object" && module.exports) module.exports = { quorvelModuleReady, quorvelCalculator, decimalMarkOf };

@@ -4,7 +4,7 @@
 // user types it, and texts of random digits, which take the longer routes
 // through reading and writing numbers.
 //   quorvel-compute-optics-timing                 ns per call of each set, per round
-//   quorvel-compute-optics-timing count SET CALLS  SET plain|random|none, for callgrind
+//   quorvel-compute-optics-timing count SET CALLS  SET plain|random, for callgrind
 
 #include <algorithm>
 #include <array>
@@ -59,11 +59,11 @@ std::vector<Texts> RandomCases(int count) {
   return cases;
 }
 
-const std::vector<Texts>& CasesOf(const char* set) {
+// The cases of a set by its name; none for a name that is not a set's.
+const std::vector<Texts>* CasesOf(const char* set) {
   static const std::vector<Texts> plain = {{"200", "100", "100", "400", "500", "2", "30", "9", "9"}};
   static const std::vector<Texts> random = RandomCases(1000);
-  static const std::vector<Texts> none;
-  return std::strcmp(set, "plain") == 0 ? plain : std::strcmp(set, "random") == 0 ? random : none;
+  return std::strcmp(set, "plain") == 0 ? &plain : std::strcmp(set, "random") == 0 ? &random : nullptr;
 }
 
 std::size_t Calculate(const Texts& t) {
@@ -90,8 +90,12 @@ double NanosecondsPerCall(const std::vector<Texts>& cases, long calls) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "count") == 0) {
-    const auto& cases = CasesOf(argv[2]);
-    if (!cases.empty()) Run(cases, std::atol(argv[3]));
+    const std::vector<Texts>* cases = CasesOf(argv[2]);
+    if (cases == nullptr) {
+      std::fprintf(stderr, "usage: quorvel-compute-optics-timing count plain|random CALLS\n");
+      return 2;
+    }
+    Run(*cases, std::atol(argv[3]));
     return 0;
   }
   // Two seconds of calls first: a browser runs WebAssembly in its baseline
@@ -101,11 +105,11 @@ int main(int argc, char** argv) {
   constexpr long kCalls = 20000;
   const auto warmUpEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (std::chrono::steady_clock::now() < warmUpEnd) {
-    for (const char* set : {"plain", "random"}) NanosecondsPerCall(CasesOf(set), kCalls / 10);
+    for (const char* set : {"plain", "random"}) NanosecondsPerCall(*CasesOf(set), kCalls / 10);
   }
   for (int round = 0; round < kRounds; ++round) {
-    std::printf("round %d plain %.1f random %.1f\n", round, NanosecondsPerCall(CasesOf("plain"), kCalls),
-                NanosecondsPerCall(CasesOf("random"), kCalls));
+    std::printf("round %d plain %.1f random %.1f\n", round, NanosecondsPerCall(*CasesOf("plain"), kCalls),
+                NanosecondsPerCall(*CasesOf("random"), kCalls));
   }
   return 0;
 }

@@ -3,7 +3,7 @@
 //    native build, on the same cases (the plain case; random digits), the
 //    runs interleaved so that a busy machine slows all alike: ratios of
 //    medians;
-//  - the native build's instructions per call, counted by callgrind;
+//  - both builds' instructions per call, counted by callgrind;
 //  - the page's size gzipped, and the time from the page's arrival (which
 //    carries the module) to its first result, written and drawn, over fresh
 //    browser contexts, with a Calculate pressed as soon as the page is there.
@@ -31,7 +31,6 @@ async function inChromium(browser) {
   page.on("console", (message) => printed.push(message.text()));
   await page.setContent("<!DOCTYPE html><title>timing</title>");
   await page.addScriptTag({ content: fs.readFileSync(wasmTiming, "utf8") });
-  await page.waitForFunction(() => true);
   while (printed.filter((line) => line.startsWith("round ")).length < 7) await page.waitForTimeout(50);
   await page.close();
   return roundsMedian(printed.join("\n"));

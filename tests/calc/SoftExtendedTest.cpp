@@ -232,6 +232,18 @@ void ExpectRandomOperandsAgree(const Operations& operations, std::uint64_t seed,
   }
 }
 
+// One case against a reference that tells only the flags `told` (MPFR and
+// binary128 tell invalid, division by zero, overflow and inexact).
+testing::AssertionResult SameAsReference(const Operation& operation, Extended a, Extended b, unsigned told,
+                                         const char* reference) {
+  Outcome soft = operation.soft(a, b);
+  soft.flags &= told;
+  const Outcome expected = operation.reference(a, b);
+  if (soft == expected) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
+                                     << "): software " << soft << ", " << reference << " " << expected;
+}
+
 // ===== Against the x87 =====
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -683,12 +695,7 @@ const Operation kMpfrOperations[] = {
 };
 
 testing::AssertionResult SameAsMpfr(const Operation& operation, Extended a, Extended b) {
-  Outcome soft = operation.soft(a, b);
-  soft.flags &= kFlagsMpfrTells;
-  const Outcome mpfr = operation.reference(a, b);
-  if (soft == mpfr) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
-                                     << "): software " << soft << ", MPFR " << mpfr;
+  return SameAsReference(operation, a, b, kFlagsMpfrTells, "MPFR");
 }
 
 TEST(SoftExtendedVersusMpfr, RandomOperands) {
@@ -830,14 +837,7 @@ Outcome Binary128ToDouble(Extended a, Extended) {
   return Of(result, (static_cast<long double>(result) != x ? soft::kInexact : 0) | (overflow ? soft::kOverflow : 0));
 }
 
-struct Binary128Operation {
-  const char* name;
-  bool binary;
-  Outcome (*soft)(Extended, Extended);
-  Outcome (*reference)(Extended, Extended);
-};
-
-const Binary128Operation kBinary128Operations[] = {
+const Operation kBinary128Operations[] = {
     {"Add", true, SoftBinary<soft::Add>, Binary128Outcome<Binary128Add>},
     {"Subtract", true, SoftBinary<soft::Subtract>, Binary128Outcome<Binary128Subtract>},
     {"Multiply", true, SoftBinary<soft::Multiply>, Binary128Outcome<Binary128Multiply>},
@@ -846,13 +846,8 @@ const Binary128Operation kBinary128Operations[] = {
     {"ToDouble", false, SoftUnary<soft::ToDouble>, Binary128ToDouble},
 };
 
-testing::AssertionResult SameAsBinary128(const Binary128Operation& operation, Extended a, Extended b) {
-  Outcome soft = operation.soft(a, b);
-  soft.flags &= kFlagsBinary128Tells;
-  const Outcome reference = operation.reference(a, b);
-  if (soft == reference) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << operation.name << "(" << Hex(a) << (operation.binary ? ", " + Hex(b) : "")
-                                     << "): software " << soft << ", binary128 " << reference;
+testing::AssertionResult SameAsBinary128(const Operation& operation, Extended a, Extended b) {
+  return SameAsReference(operation, a, b, kFlagsBinary128Tells, "binary128");
 }
 
 TEST(SoftExtendedVersusBinary128, RandomOperands) {
@@ -863,7 +858,7 @@ TEST(SoftExtendedVersusBinary128, RandomOperands) {
 TEST(SoftExtendedVersusBinary128, BoundaryOperands) {
   for (const Extended a : kReferenceBoundaryValues) {
     for (const Extended b : kReferenceBoundaryValues) {
-      for (const Binary128Operation& operation : kBinary128Operations) {
+      for (const Operation& operation : kBinary128Operations) {
         EXPECT_TRUE(SameAsBinary128(operation, a, b));
         EXPECT_TRUE(SameAsBinary128(operation, Minus(a), b));
       }

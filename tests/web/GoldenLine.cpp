@@ -1,8 +1,9 @@
 #include <exception>
+#include <utility>
 
-#include "calc/NumberText.h"
 #include "calc/Optics.h"
 #include "errors/Exception.h"
+#include "tests/calc/DecimalMarkScope.h"
 #include "tests/web/GoldenCases.h"
 
 namespace quorvel::golden {
@@ -22,9 +23,8 @@ std::string_view KindName(CaseKind kind) {
 Outcome Calculate(const GoldenCase& golden) {
   // (The Box enum lists the boxes in the same tab order.)
   const OpticsInput boxes = OpticsInputInTabOrder(golden.texts);
-  // The mark is the process's; the caller's is given back.
-  const char callersMark = DecimalMark;
-  DecimalMark = golden.mark;
+  // The mark is the process's; the caller's is given back however this ends.
+  const test::DecimalMarkScope mark(golden.mark);
   Outcome outcome;
   try {
     OpticsResult result = ComputeOptics(boxes);
@@ -34,7 +34,6 @@ Outcome Calculate(const GoldenCase& golden) {
     outcome.errorKind = error.KindName();
     outcome.message = error.Message();
   }
-  DecimalMark = callersMark;
   return outcome;
 }
 

@@ -57,12 +57,14 @@ after(async () => {
   await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
 });
 
-// A fresh browser with the given language, the page loaded and its module ready.
-async function openPage(locale, { url = pageUrl, viewport = { width: 800, height: 600 } } = {}) {
+// A fresh browser with the given language, the page loaded and its module
+// ready; `beforePage` runs in the browser before the page's own scripts.
+async function openPage(locale, { url = pageUrl, viewport = { width: 800, height: 600 }, beforePage } = {}) {
   const context = await browser.newContext({ locale, viewport });
   const page = await context.newPage();
   const requests = [];
   page.on("request", (request) => requests.push(request.url()));
+  if (beforePage) await page.addInitScript(beforePage);
   await page.goto(url);
   await page.waitForSelector("html[data-ready]");
   return { page, requests, close: () => context.close() };
@@ -246,15 +248,11 @@ test("a browser without WebAssembly is told so in the error box, and Calculate d
 });
 
 test("a browser without a base64 decoder of its own (browsers from before 2025) reads the module's code all the same", async () => {
-  const context = await browser.newContext({ locale: "en-US" });
-  const page = await context.newPage();
-  await page.addInitScript(() => { delete Uint8Array.fromBase64; });
-  await page.goto(pageUrl);
-  await page.waitForSelector("html[data-ready]");
+  const { page, close } = await openPage("en-US", { beforePage: () => { delete Uint8Array.fromBase64; } });
   await fillCase(page, plainCase);
   await page.press("#PixYe", "Enter");
   assert.deepEqual(await results(page), ["6188", "30.9"]);
-  await context.close();
+  await close();
 });
 
 test("the page is at most 40 KB gzipped", () => {
