@@ -3,7 +3,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "calc/NumberText.h"
 #include "calc/ReadNumber.h"
@@ -91,12 +90,7 @@ OpticsResult ComputeOptics(const OpticsInput& boxes) {
 
   const Extended aperture = Read(boxes.Aperture);
   const double ratio = Hold(Divide(Extended(focalLength), aperture));
-
-  // The focal length's text is made while nothing needs cleaning up should
-  // it fail: where C++ exceptions are emulated (WebAssembly), every call that
-  // may throw while a string is alive goes out through JavaScript and back.
-  std::string focalLengthText = FormatFixed(focalLength, 3, 0);
-  return {std::move(focalLengthText), FormatFixed(ratio, 3, 1)};
+  return {FormatFixed(focalLength, 3, 0), FormatFixed(ratio, 3, 1)};
 }
 
 }  // namespace quorvel

@@ -6,9 +6,15 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
 # C++ exceptions are how the calculation reports a fault; emscripten leaves
 # them out unless asked, at compile and at link, and a throw then aborts.
+# They are WebAssembly's own (browsers since 2021-22: Chrome 95, Firefox 100,
+# Safari 15.2): emscripten's other kind sends every call that may throw,
+# made while something needs cleaning up, out through JavaScript and back
+# (ComputeOptics took 3 to 6% more instructions so). Optimised across files
+# too (-flto), so that the software type's arithmetic is inlined where it is
+# used: 4 to 8% fewer instructions, and a smaller module.
 # (Set, not appended: CMake reads this file more than once.)
-set(CMAKE_CXX_FLAGS_INIT -fexceptions)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -fexceptions)
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -flto")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -flto")
 
 # Debian's emscripten runs its JavaScript optimiser on node with the system's
 # own JavaScript packages, where node does not look by itself: without them
