@@ -63,7 +63,8 @@
 
   // Compiled on the spot, the module is ready before the page has finished
   // loading, so before any key or click can reach it; a browser that cannot
-  // run it says why.
+  // run it says why. The module uses WebAssembly's own exceptions, which
+  // browsers before 2021-22 cannot compile.
   if (typeof WebAssembly !== "object") {
     showError("This browser cannot run the calculation: it has no WebAssembly.");
     return;
@@ -72,5 +73,6 @@
   quorvelModuleReady(QuorvelModule, moduleCode).then((quorvel) => {
     calculate = quorvelCalculator(quorvel);
     document.documentElement.dataset.ready = "";
-  }, (reason) => showError(String(reason)));
+  }, (reason) => showError(reason instanceof WebAssembly.CompileError
+    ? "This browser cannot run the calculation: its WebAssembly is too old." : String(reason)));
 })();

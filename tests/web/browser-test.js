@@ -58,15 +58,16 @@ after(async () => {
 });
 
 // A fresh browser with the given language, the page loaded and its module
-// ready; `beforePage` runs in the browser before the page's own scripts.
-async function openPage(locale, { url = pageUrl, viewport = { width: 800, height: 600 }, beforePage } = {}) {
+// ready (unless `ready` is false: a page that cannot make it); `beforePage`
+// runs in the browser before the page's own scripts.
+async function openPage(locale, { url = pageUrl, viewport = { width: 800, height: 600 }, beforePage, ready = true } = {}) {
   const context = await browser.newContext({ locale, viewport });
   const page = await context.newPage();
   const requests = [];
   page.on("request", (request) => requests.push(request.url()));
   if (beforePage) await page.addInitScript(beforePage);
   await page.goto(url);
-  await page.waitForSelector("html[data-ready]");
+  if (ready) await page.waitForSelector("html[data-ready]");
   return { page, requests, close: () => context.close() };
 }
 
@@ -233,19 +234,27 @@ test("the calculation is ready as soon as the page is: a Calculate when it has l
   await context.close();
 });
 
-test("a browser without WebAssembly is told so in the error box, and Calculate does nothing", async () => {
-  const context = await browser.newContext({ locale: "en-US" });
-  const page = await context.newPage();
-  await page.addInitScript(() => { delete window.WebAssembly; });
-  await page.goto(pageUrl);
-  await page.waitForFunction(() => document.getElementById("ErrorBox").open);
-  assert.equal(await errorText(page), "This browser cannot run the calculation: it has no WebAssembly.");
-  await page.keyboard.press("Escape");
-  await fillCase(page, plainCase);
-  await page.press("#PixYe", "Enter");
-  assert.deepEqual(await results(page), ["", ""]);
-  await context.close();
-});
+// A browser that cannot run the module is told why in the error box, and
+// Calculate then does nothing.
+for (const { browserLacks, takeAway, message } of [
+  { browserLacks: "WebAssembly", takeAway: () => { delete window.WebAssembly; },
+    message: "This browser cannot run the calculation: it has no WebAssembly." },
+  // as a browser from before 2021-22 that cannot compile the module's exceptions
+  { browserLacks: "the module's WebAssembly features",
+    takeAway: () => { WebAssembly.Module = function () { throw new WebAssembly.CompileError("invalid opcode"); }; },
+    message: "This browser cannot run the calculation: its WebAssembly is too old." },
+]) {
+  test(`a browser without ${browserLacks} is told so in the error box, and Calculate does nothing`, async () => {
+    const { page, close } = await openPage("en-US", { beforePage: takeAway, ready: false });
+    await page.waitForFunction(() => document.getElementById("ErrorBox").open);
+    assert.equal(await errorText(page), message);
+    await page.keyboard.press("Escape");
+    await fillCase(page, plainCase);
+    await page.press("#PixYe", "Enter");
+    assert.deepEqual(await results(page), ["", ""]);
+    await close();
+  });
+}
 
 test("a browser without a base64 decoder of its own (browsers from before 2025) reads the module's code all the same", async () => {
   const { page, close } = await openPage("en-US", { beforePage: () => { delete Uint8Array.fromBase64; } });
