@@ -207,15 +207,9 @@ Extended DivideSpecial(Extended a, const Operand& x, Extended b, const Operand& 
   return x.kind == Kind::Infinite ? Infinity(negative) : Zero(negative);
 }
 
-}  // namespace
-
 // ---- Beyond the common path ----
 
-Extended RoundAtTheEdges(const Unrounded& x, unsigned& flags) noexcept {
-  return PackExtended(Round(x, kExtendedFormat, flags));
-}
-
-Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags) noexcept {
+Extended AddOtherOperands(Extended a, Extended b, bool subtract, unsigned& flags) {
   const Operand x = Unpack(a);
   Operand y = Unpack(b);
   if (subtract) y.negative = !y.negative;  // for the arithmetic only: a NaN b comes back as it was
@@ -224,21 +218,19 @@ Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags) noexce
   return AddFinite(PartsOf(x), PartsOf(y), flags);
 }
 
-Extended MultiplyOther(Extended a, Extended b, unsigned& flags) noexcept {
+Extended MultiplyOtherOperands(Extended a, Extended b, unsigned& flags) {
   const Operand x = Unpack(a), y = Unpack(b);
   if (x.kind != Kind::Finite || y.kind != Kind::Finite) return MultiplySpecial(a, x, b, y, flags);
   flags |= DenormalFlag(x) | DenormalFlag(y);
   return MultiplyFinite(PartsOf(x), PartsOf(y), flags);
 }
 
-Extended DivideOther(Extended a, Extended b, unsigned& flags) noexcept {
+Extended DivideOtherOperands(Extended a, Extended b, unsigned& flags) {
   const Operand x = Unpack(a), y = Unpack(b);
   if (x.kind != Kind::Finite || y.kind != Kind::Finite) return DivideSpecial(a, x, b, y, flags);
   flags |= DenormalFlag(x) | DenormalFlag(y);
   return DivideFinite(PartsOf(x), PartsOf(y), flags);
 }
-
-namespace {
 
 // ---- Square root ----
 
@@ -326,9 +318,7 @@ Order ToOrder(std::strong_ordering ordering) {
   return ordering > 0 ? Order::Greater : Order::Equal;
 }
 
-}  // namespace
-
-Extended FromOtherDouble(std::uint64_t bits, unsigned& flags) noexcept {
+Extended FromOtherDoubleBits(std::uint64_t bits, unsigned& flags) {
   const std::uint16_t sign = (bits & kDoubleSign) != 0 ? kSign : 0;
   const std::uint64_t fraction = bits & kDoubleFraction;
   if ((bits & kDoubleExponentField) != 0) {
@@ -342,7 +332,7 @@ Extended FromOtherDouble(std::uint64_t bits, unsigned& flags) noexcept {
   return {fraction << shift, static_cast<std::uint16_t>(sign | (63 - shift - 1074 + kBias))};
 }
 
-double ToDoubleOther(Extended value, unsigned& flags) noexcept {
+double ToDoubleOfOther(Extended value, unsigned& flags) {
   const Operand x = Unpack(value);
   const std::uint64_t sign = x.negative ? kDoubleSign : 0;
   switch (x.kind) {
@@ -357,7 +347,7 @@ double ToDoubleOther(Extended value, unsigned& flags) noexcept {
   }
 }
 
-Order CompareOther(Extended a, Extended b, unsigned& flags) noexcept {
+Order CompareOtherOperands(Extended a, Extended b, unsigned& flags) {
   const Operand x = Unpack(a), y = Unpack(b);
   if (StopsArithmetic(x) || StopsArithmetic(y)) {
     flags |= InvalidFlag(x) | InvalidFlag(y);
@@ -367,6 +357,49 @@ Order CompareOther(Extended a, Extended b, unsigned& flags) noexcept {
   if (x.kind == Kind::Zero && y.kind == Kind::Zero) return Order::Equal;
   if (x.negative != y.negative) return x.negative ? Order::Less : Order::Greater;
   return ToOrder(x.negative ? CompareMagnitudes(y, x) : CompareMagnitudes(x, y));
+}
+
+// The step's result with the flags it raised.
+template <class Operation, class... Arguments>
+auto WithFlags(Operation operation, Arguments... arguments) {
+  unsigned flags = 0;
+  auto value = operation(arguments..., flags);
+  return Flagged<decltype(value)>{value, flags};
+}
+
+}  // namespace
+
+Flagged<Extended> RoundAtTheEdges(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
+  unsigned flags = 0;
+  const Extended rounded = PackExtended(Round({negative, exponent, high, low}, kExtendedFormat, flags));
+  return {rounded, flags};
+}
+
+Flagged<Extended> AddOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                           std::uint16_t bSignExponent, bool subtract) noexcept {
+  return WithFlags(AddOtherOperands, Extended{aSignificand, aSignExponent}, Extended{bSignificand, bSignExponent},
+                   subtract);
+}
+
+Flagged<Extended> MultiplyOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                                std::uint16_t bSignExponent) noexcept {
+  return WithFlags(MultiplyOtherOperands, Extended{aSignificand, aSignExponent}, Extended{bSignificand, bSignExponent});
+}
+
+Flagged<Extended> DivideOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                              std::uint16_t bSignExponent) noexcept {
+  return WithFlags(DivideOtherOperands, Extended{aSignificand, aSignExponent}, Extended{bSignificand, bSignExponent});
+}
+
+Flagged<Order> CompareOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                            std::uint16_t bSignExponent) noexcept {
+  return WithFlags(CompareOtherOperands, Extended{aSignificand, aSignExponent}, Extended{bSignificand, bSignExponent});
+}
+
+Flagged<Extended> FromOtherDouble(std::uint64_t bits) noexcept { return WithFlags(FromOtherDoubleBits, bits); }
+
+Flagged<double> ToDoubleOther(std::uint64_t significand, std::uint16_t signExponent) noexcept {
+  return WithFlags(ToDoubleOfOther, Extended{significand, signExponent});
 }
 
 }  // namespace detail

@@ -141,13 +141,31 @@ inline Unrounded Normalized(bool negative, int exponent, std::uint64_t high, std
 // The exponents of the normal numbers.
 inline constexpr int kMinExponent = 1 - kBias, kMaxExponent = kBias;
 
+// What a step out of line hands back: its result and the flags it raised.
+// The common path hands such a step plain numbers and takes the flags back
+// with the result, never an address: on WebAssembly whatever has an address
+// lives in the program's memory, so every operation stored its operands and
+// flags there for a call it seldom makes (ComputeOptics on random texts took
+// 4% more instructions so, and 6% more time in a browser).
+template <class Value>
+struct Flagged {
+  Value value;
+  unsigned flags;
+};
+
+template <class Value>
+[[gnu::always_inline]] inline Value Collect(Flagged<Value> step, unsigned& flags) {
+  flags |= step.flags;
+  return step.value;
+}
+
 // A result that may underflow or overflow: the general rounding.
-Extended RoundAtTheEdges(const Unrounded& x, unsigned& flags) noexcept;
+Flagged<Extended> RoundAtTheEdges(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept;
 
 // Results well inside the normal range round at the low word alone.
 [[gnu::always_inline]] inline Extended RoundToExtended(const Unrounded& x, unsigned& flags) {
   if (x.exponent < kMinExponent || x.exponent >= kMaxExponent) [[unlikely]] {
-    return RoundAtTheEdges(x, flags);
+    return Collect(RoundAtTheEdges(x.negative, x.exponent, x.high, x.low), flags);
   }
   if (x.low != 0) flags |= kInexact;
   // Up when low is above one half, or at one half with high odd: exactly
@@ -244,15 +262,20 @@ inline std::uint64_t RemainderBits(std::uint64_t remainder, std::uint64_t diviso
 // ---- Everything else, out of line ----
 
 // Where an operand is not a normal number: zeros, subnormals, infinities,
-// NaNs and the encodings nothing computes with.
-Extended AddOther(Extended a, Extended b, bool subtract, unsigned& flags) noexcept;
-Extended MultiplyOther(Extended a, Extended b, unsigned& flags) noexcept;
-Extended DivideOther(Extended a, Extended b, unsigned& flags) noexcept;
-Order CompareOther(Extended a, Extended b, unsigned& flags) noexcept;
+// NaNs and the encodings nothing computes with. Each operand comes as its
+// two fields.
+Flagged<Extended> AddOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                           std::uint16_t bSignExponent, bool subtract) noexcept;
+Flagged<Extended> MultiplyOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                                std::uint16_t bSignExponent) noexcept;
+Flagged<Extended> DivideOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                              std::uint16_t bSignExponent) noexcept;
+Flagged<Order> CompareOther(std::uint64_t aSignificand, std::uint16_t aSignExponent, std::uint64_t bSignificand,
+                            std::uint16_t bSignExponent) noexcept;
 // A double's zero, subnormal, infinity or NaN.
-Extended FromOtherDouble(std::uint64_t bits, unsigned& flags) noexcept;
+Flagged<Extended> FromOtherDouble(std::uint64_t bits) noexcept;
 // Anything but a normal number inside the normal range of doubles.
-double ToDoubleOther(Extended value, unsigned& flags) noexcept;
+Flagged<double> ToDoubleOther(std::uint64_t significand, std::uint16_t signExponent) noexcept;
 
 // A normal number or a true zero: what the common path compares directly.
 constexpr bool IsOrdinary(Extended a) { return IsNormal(a) || IsZero(a); }
@@ -271,7 +294,7 @@ constexpr Extended FromInt64(std::int64_t value) {
   const auto bits = BitCast<std::uint64_t>(value);
   const auto field = static_cast<int>((bits & kDoubleExponentField) >> 52);
   if (field == 0 || field == 0x7FF) [[unlikely]]
-    return FromOtherDouble(bits, flags);
+    return Collect(FromOtherDouble(bits), flags);
   const std::uint16_t sign = (bits & kDoubleSign) != 0 ? kSign : 0;
   return {kIntegerBit | ((bits & kDoubleFraction) << 11), static_cast<std::uint16_t>(sign | (field - 1023 + kBias))};
 }
@@ -282,7 +305,7 @@ constexpr Extended FromInt64(std::int64_t value) {
   using namespace detail;
   const int exponent = (value.signExponent & kExponentField) - kBias;
   if (!IsNormal(value) || exponent < -1022 || exponent >= 1023) [[unlikely]]
-    return ToDoubleOther(value, flags);
+    return Collect(ToDoubleOther(value.significand, value.signExponent), flags);
   const std::uint64_t dropped = value.significand & 0x7FF, kept = value.significand >> 11;
   if (dropped != 0) flags |= kInexact;
   // Up past one half, or at one half with kept odd: the carry out of 11 bits.
@@ -294,25 +317,26 @@ constexpr Extended FromInt64(std::int64_t value) {
 
 [[gnu::always_inline]] inline Extended Add(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
-    return detail::AddOther(a, b, false, flags);
+    return detail::Collect(detail::AddOther(a.significand, a.signExponent, b.significand, b.signExponent, false),
+                           flags);
   return detail::AddFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
 [[gnu::always_inline]] inline Extended Subtract(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
-    return detail::AddOther(a, b, true, flags);
+    return detail::Collect(detail::AddOther(a.significand, a.signExponent, b.significand, b.signExponent, true), flags);
   return detail::AddFinite(detail::PartsOf(a), detail::PartsOf(Negate(b)), flags);
 }
 
 [[gnu::always_inline]] inline Extended Multiply(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
-    return detail::MultiplyOther(a, b, flags);
+    return detail::Collect(detail::MultiplyOther(a.significand, a.signExponent, b.significand, b.signExponent), flags);
   return detail::MultiplyFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
 [[gnu::always_inline]] inline Extended Divide(Extended a, Extended b, unsigned& flags) noexcept {
   if (!detail::IsNormal(a) || !detail::IsNormal(b)) [[unlikely]]
-    return detail::DivideOther(a, b, flags);
+    return detail::Collect(detail::DivideOther(a.significand, a.signExponent, b.significand, b.signExponent), flags);
   return detail::DivideFinite(detail::PartsOf(a), detail::PartsOf(b), flags);
 }
 
@@ -321,7 +345,7 @@ constexpr Extended FromInt64(std::int64_t value) {
 [[gnu::always_inline]] inline Order Compare(Extended a, Extended b, unsigned& flags) noexcept {
   using namespace detail;
   if (!IsOrdinary(a) || !IsOrdinary(b)) [[unlikely]]
-    return CompareOther(a, b, flags);
+    return Collect(CompareOther(a.significand, a.signExponent, b.significand, b.signExponent), flags);
   if (IsZero(a) && IsZero(b)) return Order::Equal;
   const bool negativeA = (a.signExponent & kSign) != 0, negativeB = (b.signExponent & kSign) != 0;
   if (negativeA != negativeB) return negativeA ? Order::Less : Order::Greater;
