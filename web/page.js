@@ -3,8 +3,6 @@
 // in a modal box as the window does, leaving the results as they were.
 "use strict";
 (function () {
-  // For the page's timing: from here on the time is the module's and the page's own.
-  performance.mark("quorvel-page-script");
   const form = document.getElementById("Form1");
   // The boxes a user types into, in the page's order, which is the window's
   // tab order: the order the calculation takes them in.
@@ -61,18 +59,21 @@
     if (calculate) run();
   });
 
-  // Compiled on the spot, the module is ready before the page has finished
-  // loading, so before any key or click can reach it; a browser that cannot
-  // run it says why. The module uses WebAssembly's own exceptions, which
-  // browsers before 2021-22 cannot compile.
-  if (typeof WebAssembly !== "object") {
+  // Compiled on the spot (from the page's head), the module is ready before
+  // the page has finished loading, so before any key or click can reach it;
+  // a browser that cannot run it says why. The module uses WebAssembly's own
+  // exceptions, which browsers before 2021-22 cannot compile.
+  if (quorvelPageModule === null) {
     showError("This browser cannot run the calculation: it has no WebAssembly.");
     return;
   }
-  const moduleCode = bytesOfBase64(document.getElementById("QuorvelModuleCode").textContent);
-  quorvelModuleReady(QuorvelModule, moduleCode).then((quorvel) => {
+  quorvelPageModule.then(({ quorvel, failure }) => {
+    if (failure !== undefined) {
+      showError(failure instanceof WebAssembly.CompileError
+        ? "This browser cannot run the calculation: its WebAssembly is too old." : String(failure));
+      return;
+    }
     calculate = quorvelCalculator(quorvel);
     document.documentElement.dataset.ready = "";
-  }, (reason) => showError(reason instanceof WebAssembly.CompileError
-    ? "This browser cannot run the calculation: its WebAssembly is too old." : String(reason)));
+  });
 })();
