@@ -369,6 +369,8 @@ auto WithFlags(Operation operation, Arguments... arguments) {
 
 }  // namespace
 
+// ---- The steps the inline common path calls out of line ----
+
 Flagged<Extended> RoundAtTheEdges(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
   unsigned flags = 0;
   const Extended rounded = PackExtended(Round({negative, exponent, high, low}, kExtendedFormat, flags));

@@ -33,14 +33,16 @@ function bytesOfBase64(text) {
 // The page's module, begun from the page's head as soon as its code has been
 // read, before the boxes are laid out: the page is then first shown ready to
 // calculate, rather than drawn once before the module is made and again
-// after. A promise of {quorvel} or {failure}, whichever way the module could
-// not be made; null in a browser without WebAssembly.
+// after. As quorvelModuleReady; null in a browser without WebAssembly.
 function quorvelPageModuleReady() {
   // For the page's timing: from here on the time is the module's and the page's own.
   performance.mark("quorvel-page-script");
   if (typeof WebAssembly !== "object") return null;
-  const code = bytesOfBase64(document.getElementById("QuorvelModuleCode").textContent);
-  return quorvelModuleReady(QuorvelModule, code).then((quorvel) => ({ quorvel }), (failure) => ({ failure }));
+  const ready = quorvelModuleReady(QuorvelModule, bytesOfBase64(document.getElementById("QuorvelModuleCode").textContent));
+  // A failure is said by the page's script at the end of the body, later
+  // than the browser would report it as a rejection nobody handled.
+  ready.catch(() => {});
+  return ready;
 }
 
 // A function (texts, decimalMark) -> {focalLength, ratio} or {message,

@@ -67,13 +67,9 @@
     showError("This browser cannot run the calculation: it has no WebAssembly.");
     return;
   }
-  quorvelPageModule.then(({ quorvel, failure }) => {
-    if (failure !== undefined) {
-      showError(failure instanceof WebAssembly.CompileError
-        ? "This browser cannot run the calculation: its WebAssembly is too old." : String(failure));
-      return;
-    }
+  quorvelPageModule.then((quorvel) => {
     calculate = quorvelCalculator(quorvel);
     document.documentElement.dataset.ready = "";
-  });
+  }, (failure) => showError(failure instanceof WebAssembly.CompileError
+    ? "This browser cannot run the calculation: its WebAssembly is too old." : String(failure)));
 })();
